@@ -1,0 +1,102 @@
+// Hash index from a key to its position in an external sequence of pairs.
+//
+// The index stores positions only, never key copies: a probe compares the
+// probed key against the key held by the sequence at the stored position,
+// through a caller-supplied accessor. Open addressing with linear probing and
+// backward-shift deletion keeps the table one flat array; the load never
+// exceeds 3/4.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace vesk {
+
+// Byte-wise hash of a key; every byte, NUL included, counts.
+inline std::uint64_t hashKey(std::string_view key) noexcept {
+    const char* p = key.data();
+    std::size_t n = key.size();
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    while (n >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+        p += 8;
+        n -= 8;
+    }
+    std::uint64_t w = 0;
+    if (n != 0) std::memcpy(&w, p, n);
+    h = (h ^ w) * 0x94D049BB133111EBull;
+    return h ^ (h >> 29);
+}
+
+class KeyIndex {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    KeyIndex() noexcept = default;
+    KeyIndex(KeyIndex&& other) noexcept
+        : buckets_(std::move(other.buckets_)), mask_(other.mask_), size_(other.size_) {
+        other.mask_ = 0;
+        other.size_ = 0;
+    }
+    KeyIndex& operator=(KeyIndex&& other) noexcept {
+        buckets_ = std::move(other.buckets_);
+        mask_ = other.mask_;
+        size_ = other.size_;
+        other.mask_ = 0;
+        other.size_ = 0;
+        return *this;
+    }
+
+    std::size_t size() const noexcept { return size_; }
+
+    // Position of `key`, or npos. keyAt(pos) yields the key stored at pos.
+    template <class KeyAt>
+    std::size_t find(std::string_view key, std::uint64_t hash, KeyAt keyAt) const noexcept {
+        if (size_ == 0) return npos;
+        const std::uint32_t tag = tagOf(hash);
+        for (std::size_t i = tag & mask_;; i = (i + 1) & mask_) {
+            const Bucket& b = buckets_[i];
+            if (b.pos == 0) return npos;
+            if (b.tag == tag && keyAt(b.pos - 1) == key) return b.pos - 1;
+        }
+    }
+
+    // Makes room for `count` keys; may throw std::bad_alloc, leaving the
+    // index unchanged. After it, inserting up to `count` keys cannot fail.
+    void reserve(std::size_t count);
+
+    // Records a key known to be absent. Room must have been reserved.
+    void insert(std::uint64_t hash, std::size_t pos) noexcept;
+
+    // Removes the key whose hash is `hash` and whose position is `pos`.
+    void erase(std::uint64_t hash, std::size_t pos) noexcept;
+
+    // Changes the recorded position of a key from `from` to `to`.
+    void move(std::uint64_t hash, std::size_t from, std::size_t to) noexcept;
+
+    // Forgets every key; keeps the table's memory.
+    void clear() noexcept;
+
+private:
+    struct Bucket {
+        std::uint32_t pos;  // position + 1; 0 marks an empty bucket
+        std::uint32_t tag;  // folded hash: its low bits pick the home bucket,
+                            // all of it skips most key compares
+    };
+    static std::uint32_t tagOf(std::uint64_t hash) noexcept {
+        return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    }
+    std::size_t capacity() const noexcept { return buckets_ ? mask_ + 1 : 0; }
+    std::size_t slotOf(std::uint64_t hash, std::size_t pos) const noexcept;
+
+    std::unique_ptr<Bucket[]> buckets_;
+    std::size_t mask_ = 0;
+    std::size_t size_ = 0;
+};
+
+}  // namespace vesk

@@ -1,0 +1,133 @@
+// The per-document node store: one flat array of slots, a handle being the
+// index of its slot. Slot 0 is reserved; released slots are reused last in,
+// first out.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/ordered_map.h"
+#include "vesk.h"
+
+namespace vesk {
+
+// What the non-string kinds hold beyond their comment; each kind carries only
+// its own fields.
+struct BlockBody {
+    OrderedMap<vesk_node> entries;  // key -> child
+};
+struct ArrayBody {
+    std::string headerComment;
+    std::vector<vesk_node> items;
+};
+struct TableBody {
+    std::string headerComment;
+    std::vector<vesk_node> items;  // row nodes
+    std::vector<std::string> columns;
+};
+struct KeyedTableBody {
+    std::string headerComment;
+    OrderedMap<vesk_node> entries;  // row key -> row node
+    std::vector<std::string> columns;
+};
+struct RowBody {
+    OrderedMap<std::string> cells;  // column -> text
+};
+using NodeBody = std::variant<BlockBody, ArrayBody, TableBody, KeyedTableBody, RowBody>;
+
+struct NodeSlot {
+    std::string comment;
+    std::string text;                // string nodes
+    std::unique_ptr<NodeBody> body;  // blocks, arrays, tables, keyed tables, rows
+    // The container that lists this node, 0 when none. A container walks,
+    // exports and releases only the children whose link names it, so a
+    // stale or foreign handle stored in it can never reach another's node.
+    vesk_node parent = 0;
+    std::uint8_t kind = VESK_KIND_NONE;
+};
+
+// Per-kind views of a slot's body: null when the kind has no such field.
+OrderedMap<vesk_node>* entriesOf(NodeSlot& s) noexcept;            // block, keyed table
+std::vector<vesk_node>* itemsOf(NodeSlot& s) noexcept;             // array, table
+std::string* headerCommentOf(NodeSlot& s) noexcept;                // array, table, keyed table
+std::vector<std::string>* columnsOf(NodeSlot& s) noexcept;         // table, keyed table
+OrderedMap<std::string>* cellsOf(NodeSlot& s) noexcept;            // row
+const OrderedMap<vesk_node>* entriesOf(const NodeSlot& s) noexcept;
+const std::vector<vesk_node>* itemsOf(const NodeSlot& s) noexcept;
+const std::string* headerCommentOf(const NodeSlot& s) noexcept;
+const std::vector<std::string>* columnsOf(const NodeSlot& s) noexcept;
+const OrderedMap<std::string>* cellsOf(const NodeSlot& s) noexcept;
+
+inline bool isContainerKind(unsigned kind) noexcept {
+    return kind >= VESK_KIND_BLOCK && kind <= VESK_KIND_KEYED_TABLE;
+}
+
+class NodeStore {
+public:
+    // Slot 0 and an empty root block at handle 1. May throw std::bad_alloc.
+    NodeStore();
+
+    // The slot, or null for handle 0 or a handle beyond the store.
+    NodeSlot* slotAt(vesk_node h) noexcept {
+        return h != 0 && h < slots_.size() ? &slots_[h] : nullptr;
+    }
+    const NodeSlot* slotAt(vesk_node h) const noexcept {
+        return h != 0 && h < slots_.size() ? &slots_[h] : nullptr;
+    }
+    std::size_t slotCount() const noexcept { return slots_.size(); }
+    vesk_node root() const noexcept { return root_; }
+
+    // A fresh slot of `kind` (2 to 7): the most recently released slot, else
+    // a new one at the end (which may move every slot). Throws
+    // std::bad_alloc with the store unchanged.
+    vesk_node allocNode(std::uint8_t kind);
+
+    // Frees the node and its subtree: children first, depth first, in
+    // sequence order, each slot pushed onto the free list after its children.
+    // Handle 0, a handle beyond the store and a free slot do nothing. Walks
+    // without recursion or allocation, so it never fails.
+    void releaseNode(vesk_node h) noexcept;
+
+    // Whether `child` may be attached to `container`: the child is a live
+    // node without a parent (or already this container's), not the root, and
+    // not the container or one of its ancestors.
+    bool canAttach(vesk_node container, vesk_node child) const noexcept;
+
+    // Records `container` as the parent of a live `child`; other handles are
+    // stored unchecked and get no link.
+    void link(vesk_node container, vesk_node child) noexcept;
+
+    // Whether `child` is listed by `container` as its own.
+    bool owns(vesk_node container, vesk_node child) const noexcept {
+        const NodeSlot* s = slotAt(child);
+        return s && s->kind != VESK_KIND_NONE && s->parent == container;
+    }
+
+    // Exchanges the whole contents with another store.
+    void swap(NodeStore& other) noexcept {
+        slots_.swap(other.slots_);
+        freeList_.swap(other.freeList_);
+        std::swap(root_, other.root_);
+    }
+
+    const std::vector<vesk_node>& freeList() const noexcept { return freeList_; }
+
+private:
+    static void resetSlot(NodeSlot& s) noexcept;
+
+    std::vector<NodeSlot> slots_;
+    // Its capacity always covers every slot, so pushing a released slot
+    // never allocates.
+    std::vector<vesk_node> freeList_;
+    vesk_node root_ = 0;
+};
+
+}  // namespace vesk
+
+// The opaque document of the C interface.
+struct vesk_doc {
+    vesk::NodeStore store;
+};

@@ -1,0 +1,59 @@
+// ParseError: the one exception the reader throws, with its rendered text.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+// Where a token begins.
+struct SourcePos {
+    std::uint32_t line = 1;       // 1-based
+    std::int32_t column = 1;      // 1-based, in bytes
+    std::uint64_t lineStart = 0;  // byte offset of the line's first byte
+    std::uint64_t offset = 0;     // byte offset of the token's first byte
+};
+
+enum class ParseErrorCode : std::int32_t {
+    UnexpectedToken = 0,
+    UnexpectedEOF = 1,
+    DuplicateKey = 2,
+    DuplicateField = 3,
+    RaggedRow = 4,
+    InvalidEscape = 5,
+    UnterminatedString = 6,
+    NestedBlock = 7,
+    ContentAfterBrace = 8,
+    KeyInBlock = 9,
+};
+
+// The code's name; empty for a number outside 0 to 9. Static text.
+std::string_view parseErrorCodeName(std::uint32_t code) noexcept;
+
+class ParseError : public std::exception {
+public:
+    // Renders the text at once: "[file:]line:column: error: message\n",
+    // then, for a non-empty source line, "  line\n  " and a caret under the
+    // token (the lead-in repeats the line's tabs, never longer than the line).
+    ParseError(ParseErrorCode code, SourcePos pos, std::string message, std::string fileName,
+               std::string sourceLine);
+
+    const char* what() const noexcept override { return rendered_.c_str(); }
+    const std::string& rendered() const noexcept { return rendered_; }
+
+    ParseErrorCode code;
+    SourcePos pos;
+    std::string message;
+    std::string fileName;
+    std::string sourceLine;
+
+private:
+    std::string rendered_;
+};
+
+// The line of `text` that starts at `lineStart`, without its line break.
+std::string_view sourceLineAt(std::string_view text, std::uint64_t lineStart) noexcept;
+
+}  // namespace vesk

@@ -1,0 +1,193 @@
+// The core value model: ordered maps, values, tables.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "core/value.h"
+#include "support/small_stack.h"
+
+using namespace vesk;
+
+namespace {
+
+const std::string kDash = "\xE2\x80\x94";
+
+template <class F>
+std::string messageOf(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "<no exception>";
+}
+
+std::vector<std::string> keysOf(const OrderedMap<std::string>& m) {
+    std::vector<std::string> keys;
+    for (const auto& e : m) keys.push_back(e.first);
+    return keys;
+}
+
+}  // namespace
+
+TEST(OrderedMap, SubscriptKeepsFirstInsertionOrder) {
+    OrderedMap<std::string> m;
+    m["b"] = "1";
+    m["a"] = "2";
+    m["c"] = "3";
+    m["a"] = "4";  // existing key: same slot, same place
+    EXPECT_EQ(keysOf(m), (std::vector<std::string>{"b", "a", "c"}));
+    EXPECT_EQ(m.size(), 3u);
+    EXPECT_EQ(m.at("a"), "4");
+    EXPECT_TRUE(m.contains("c"));
+    EXPECT_FALSE(m.contains("C"));  // case matters
+}
+
+TEST(OrderedMap, ReindexAfterReorder) {
+    OrderedMap<std::string> m;
+    m["b"] = "B";
+    m["a"] = "A";
+    m["c"] = "C";
+    std::stable_sort(m.entries().begin(), m.entries().end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    m.reindex();
+    EXPECT_EQ(m.find("a"), 0u);
+    EXPECT_EQ(m.find("b"), 1u);
+    EXPECT_EQ(m.find("c"), 2u);
+    EXPECT_EQ(m.at("a"), "A");
+}
+
+TEST(OrderedMap, AtReportsMissingKey) {
+    OrderedMap<std::string> m;
+    m["x"] = "1";
+    EXPECT_EQ(messageOf([&] { m.at(""); }), "OrderedMap::at " + kDash + " key not found: ");
+    EXPECT_EQ(messageOf([&] { m.at("y z"); }), "OrderedMap::at " + kDash + " key not found: y z");
+    EXPECT_THROW(m.at("X"), std::out_of_range);
+}
+
+TEST(OrderedMap, EraseRenumbersLaterKeys) {
+    // Enough keys to grow the index several times and to exercise collisions.
+    OrderedMap<std::string> m;
+    for (int i = 0; i < 1000; ++i) m[std::to_string(i)] = std::to_string(i);
+    m[std::string("\0nul", 4)] = "nul";
+    for (int i = 0; i < 1000; i += 3) m.erase(m.find(std::to_string(i)));
+    std::size_t pos = 0;
+    for (const auto& e : m) {
+        ASSERT_EQ(m.find(e.first), pos) << e.first;
+        ++pos;
+    }
+    for (int i = 0; i < 1000; i += 3) EXPECT_FALSE(m.contains(std::to_string(i)));
+    EXPECT_EQ(m.at(std::string("\0nul", 4)), "nul");
+    EXPECT_FALSE(m.contains("nul"));
+}
+
+TEST(VeskValue, AccessorsReportTheWrongKind) {
+    VeskValue s(std::string("x"));
+    VeskValue t(Table({"a"}));
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        std::string message;
+    } cases[] = {
+        {"asBlock on string", [&] { s.asBlock(); }, "VeskValue::asBlock() " + kDash + " value is not a block"},
+        {"asArray on table", [&] { t.asArray(); }, "VeskValue::asArray() " + kDash + " value is not an array"},
+        {"asString on table", [&] { t.asString(); }, "VeskValue::asString() " + kDash + " value is not a string"},
+        {"asTable on string", [&] { s.asTable(); }, "VeskValue::asTable() " + kDash + " value is not a table"},
+        {"asKeyedTable on string", [&] { s.asKeyedTable(); },
+         "VeskValue::asKeyedTable() " + kDash + " value is not a keyed table"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(messageOf(c.call), c.message) << c.name;
+    }
+    EXPECT_EQ(s.asString(), "x");
+    EXPECT_EQ(t.kind(), 3u);
+}
+
+TEST(VeskValue, MovingCarriesTheComment) {
+    VeskValue v(std::string("x"));
+    v.comment = "note";
+    Array a;
+    a.append(std::move(v));
+    Block b;
+    VeskValue w(std::move(a));
+    w.comment = "outer";
+    b.insertNew("k", std::make_unique<VeskValue>(std::move(w)));
+    const VeskValue& stored = *b.at("k");
+    EXPECT_EQ(stored.comment, "outer");
+    EXPECT_EQ(stored.asArray().items.at(0)->comment, "note");
+    EXPECT_EQ(stored.asArray().items.at(0)->asString(), "x");
+}
+
+TEST(Table, AppendChecksFields) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> fields;
+        std::vector<std::string> row;
+        std::string message;  // empty: accepted
+    } cases[] = {
+        {"same order", {"age", "name"}, {"age", "name"}, ""},
+        {"other order", {"age", "name"}, {"name", "age"}, ""},
+        {"unknown", {"age", "name"}, {"name", "extra", "age"}, "Table::append " + kDash + " unknown field 'extra'"},
+        {"missing", {"age", "name"}, {"name"}, "Table::append " + kDash + " missing required field 'age'"},
+        {"smallest missing", {"a", "b", "c"}, {"b"}, "Table::append " + kDash + " missing required field 'a'"},
+        {"unknown before missing", {"a", "b"}, {"z"}, "Table::append " + kDash + " unknown field 'z'"},
+        {"no fields, empty row", {}, {}, ""},
+        {"fields, empty row", {"b", "a"}, {}, "Table::append " + kDash + " missing required field 'a'"},
+    };
+    for (const auto& c : cases) {
+        Table t(c.fields);
+        Row r;
+        for (const auto& f : c.row) r.values[f] = "v";
+        EXPECT_EQ(messageOf([&] { t.append(std::move(r)); }), c.message.empty() ? "<no exception>" : c.message)
+            << c.name;
+        EXPECT_EQ(t.rows.size(), c.message.empty() ? 1u : 0u) << c.name;
+    }
+}
+
+TEST(Table, RefusedRowLeavesTableUnchanged) {
+    Table t({"name", "age", "name"});
+    EXPECT_EQ(t.fields(), (std::vector<std::string>{"age", "name"}));
+    Row bad;
+    bad.values["name"] = "Al";
+    EXPECT_THROW(t.append(std::move(bad)), std::invalid_argument);
+    EXPECT_EQ(bad.values.size(), 1u);  // the row is untouched too
+    Row good;
+    good.values["age"] = "3";
+    good.values["name"] = "Bo";
+    t.append(std::move(good));
+    ASSERT_EQ(t.rows.size(), 1u);
+    EXPECT_EQ(t.rows[0].values.at("name"), "Bo");
+}
+
+TEST(KeyedTable, SubscriptReplacesInPlace) {
+    KeyedTable k;
+    k.rows["u1"].comment = "first";
+    k.rows["u2"].comment = "second";
+    Row replacement;
+    replacement.comment = "again";
+    k.rows["u1"] = std::move(replacement);
+    EXPECT_EQ(k.rows.entryAt(0).first, "u1");
+    EXPECT_EQ(k.rows.entryAt(0).second.comment, "again");
+    EXPECT_EQ(k.rows.size(), 2u);
+}
+
+TEST(DeepValues, MillionLevelsDestroyOnSmallStack) {
+    for (bool arrays : {false, true}) {
+        test::runOnStack(test::kWindowsStack, [arrays] {
+            VeskValue top(std::string("leaf"));
+            for (int i = 0; i < 1000000; ++i) {
+                if (arrays) {
+                    Array a;
+                    a.append(std::move(top));
+                    top = VeskValue(std::move(a));
+                } else {
+                    Block b;
+                    b.insertNew("k", std::make_unique<VeskValue>(std::move(top)));
+                    top = VeskValue(std::move(b));
+                }
+            }
+            // Destroyed here; a recursive teardown would overflow the stack.
+        });
+    }
+}

@@ -1,6 +1,7 @@
 #include "text/parse_error.h"
 
 #include <array>
+#include <utility>
 
 namespace vesk {
 

@@ -6,15 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace vesk {
+#include "text/source_pos.h"
 
-// Where a token begins.
-struct SourcePos {
-    std::uint32_t line = 1;       // 1-based
-    std::int32_t column = 1;      // 1-based, in bytes
-    std::uint64_t lineStart = 0;  // byte offset of the line's first byte
-    std::uint64_t offset = 0;     // byte offset of the token's first byte
-};
+namespace vesk {
 
 enum class ParseErrorCode : std::int32_t {
     UnexpectedToken = 0,

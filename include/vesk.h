@@ -138,6 +138,26 @@ VESK_API int32_t vesk_node_is_container(const vesk_doc *doc, vesk_node node);
 
 /* ---- Parsing and writing --------------------------------------------- */
 
+/* Writes the document as canonical text, each level indented by the unit
+ * (indent, indent_len): NULL means one tab, length 0 no indentation. err may
+ * be NULL and is cleared first. A NULL doc fails with "doc is null", a table
+ * row without exactly its table's columns with "exception: " and the reason.
+ * Returns a malloc block (vesk_owned_str_free); {NULL, 0} on failure. */
+VESK_API vesk_owned_str vesk_doc_serialize(const vesk_doc *doc, const char *indent, uint64_t indent_len,
+                                           vesk_error *err);
+
+/* Writes one node's value alone: no key, no comment of its own, no final line
+ * break. Node 0, a handle beyond the store or the root writes the whole
+ * document as vesk_doc_serialize does. Indent, err, failures and ownership
+ * as for vesk_doc_serialize. */
+VESK_API vesk_owned_str vesk_node_serialize(const vesk_doc *doc, vesk_node node, const char *indent,
+                                            uint64_t indent_len, vesk_error *err);
+
+/* Returns the name of a parse error code (0 "UnexpectedToken" to 9
+ * "KeyInBlock"); the empty view for a code above 9. The view is static and
+ * never expires. */
+VESK_API vesk_str vesk_parse_error_code_name(uint32_t code);
+
 /* ---- Comments, strings, arrays and blocks ----------------------------- */
 
 /* ---- Tables, keyed tables, rows and constructors ---------------------- */

@@ -1,0 +1,338 @@
+#include "ffi/conversions.h"
+
+#include <vector>
+
+namespace vesk {
+
+namespace {
+
+// A block or array slot left empty, or a value whose alternative was lost to
+// a failed move, becomes a string node with empty text.
+const VeskValue& present(const ValuePtr& p) noexcept {
+    static const VeskValue kMissing{std::string()};
+    return p ? *p : kMissing;
+}
+
+std::uint8_t nodeKindOf(const VeskValue& v) noexcept {
+    switch (v.kind()) {
+        case VeskValue::BlockKind: return VESK_KIND_BLOCK;
+        case VeskValue::ArrayKind: return VESK_KIND_ARRAY;
+        case VeskValue::TableKind: return VESK_KIND_TABLE;
+        case VeskValue::KeyedTableKind: return VESK_KIND_KEYED_TABLE;
+        default: return VESK_KIND_STRING;
+    }
+}
+
+// Fills nodes from core values, a node before its children and children in
+// order, so handles come out in document order on a fresh store. Every child
+// is allocated, listed in its container and linked before it is filled: a
+// failure part-way leaves only nodes that releasing the top node reaches.
+class Importer {
+public:
+    explicit Importer(NodeStore& store) noexcept : store_(store) {}
+
+    // The block's entries (and everything below) into the block node `node`.
+    void importEntries(const Block& block, vesk_node node) {
+        openBlock(block, node);
+        run();
+    }
+
+    // The value (and everything below) into the fresh node `h` of its kind.
+    void importInto(vesk_node h, const VeskValue& v) {
+        fill(h, v);
+        run();
+    }
+
+private:
+    // A block or array whose children are still being imported.
+    struct Frame {
+        const Block* block;  // or null
+        const Array* array;  // or null
+        vesk_node node;
+        std::size_t next;
+    };
+
+    NodeSlot& slot(vesk_node h) noexcept { return *store_.slotAt(h); }
+
+    void openBlock(const Block& block, vesk_node node) {
+        if (block.empty()) return;
+        // Room first, so that listing a child right after allocating it
+        // cannot fail.
+        entriesOf(slot(node))->reserve(block.size());
+        stack_.push_back(Frame{&block, nullptr, node, 0});
+    }
+
+    void openArray(const Array& array, vesk_node node) {
+        if (array.items.empty()) return;
+        itemsOf(slot(node))->reserve(array.items.size());
+        stack_.push_back(Frame{nullptr, &array, node, 0});
+    }
+
+    // Allocates a node of `kind` and lists it under `key` in the keyed
+    // container `parent`, whose entries have room for it.
+    vesk_node addEntry(vesk_node parent, const std::string& key, std::uint8_t kind) {
+        std::string ownKey = key;  // copied before the node exists
+        const vesk_node h = store_.allocNode(kind);
+        entriesOf(slot(parent))->insertNew(std::move(ownKey), h);
+        store_.link(parent, h);
+        return h;
+    }
+
+    // Allocates a node of `kind` and appends it to the items of `parent`,
+    // which have room for it.
+    vesk_node addItem(vesk_node parent, std::uint8_t kind) {
+        const vesk_node h = store_.allocNode(kind);
+        itemsOf(slot(parent))->push_back(h);
+        store_.link(parent, h);
+        return h;
+    }
+
+    void fill(vesk_node h, const VeskValue& v) {
+        slot(h).comment = v.comment;
+        switch (v.kind()) {
+            case VeskValue::String: slot(h).text = std::get<std::string>(v.value); break;
+            case VeskValue::BlockKind: openBlock(std::get<Block>(v.value), h); break;
+            case VeskValue::ArrayKind: {
+                const Array& a = std::get<Array>(v.value);
+                *headerCommentOf(slot(h)) = a.headerComment;
+                openArray(a, h);
+                break;
+            }
+            case VeskValue::TableKind: fillTable(h, std::get<Table>(v.value)); break;
+            case VeskValue::KeyedTableKind: fillKeyedTable(h, std::get<KeyedTable>(v.value)); break;
+            default: break;  // no alternative: an empty string
+        }
+    }
+
+    // Header comment, the first row's field names as columns, and room for
+    // the rows.
+    void openTabular(vesk_node h, const std::string& headerComment, const Row* first, std::size_t rowCount) {
+        NodeSlot& s = slot(h);
+        *headerCommentOf(s) = headerComment;
+        if (first) {
+            std::vector<std::string>& columns = *columnsOf(s);
+            columns.reserve(first->values.size());
+            for (const auto& cell : first->values) columns.push_back(cell.first);
+        }
+        if (auto* items = itemsOf(s)) items->reserve(rowCount);
+        if (auto* entries = entriesOf(s)) entries->reserve(rowCount);
+    }
+
+    void fillTable(vesk_node h, const Table& t) {
+        openTabular(h, t.headerComment, t.rows.empty() ? nullptr : &t.rows.front(), t.rows.size());
+        for (const Row& row : t.rows) fillRow(addItem(h, VESK_KIND_ROW), row);
+    }
+
+    void fillKeyedTable(vesk_node h, const KeyedTable& t) {
+        openTabular(h, t.headerComment, t.rows.empty() ? nullptr : &t.rows.entryAt(0).second, t.rows.size());
+        for (const auto& [key, row] : t.rows) fillRow(addEntry(h, key, VESK_KIND_ROW), row);
+    }
+
+    void fillRow(vesk_node h, const Row& row) {
+        NodeSlot& s = slot(h);
+        s.comment = row.comment;
+        OrderedMap<std::string>& cells = *cellsOf(s);
+        cells.reserve(row.values.size());
+        for (const auto& [field, text] : row.values) cells.insertNew(field, text);
+    }
+
+    void run() {
+        while (!stack_.empty()) {
+            Frame& f = stack_.back();
+            const vesk_node parent = f.node;
+            vesk_node h;
+            const VeskValue* child;
+            if (f.block) {
+                if (f.next == f.block->size()) {
+                    stack_.pop_back();
+                    continue;
+                }
+                const auto& [key, ptr] = f.block->entryAt(f.next++);
+                child = &present(ptr);
+                h = addEntry(parent, key, nodeKindOf(*child));
+            } else {
+                if (f.next == f.array->items.size()) {
+                    stack_.pop_back();
+                    continue;
+                }
+                child = &present(f.array->items[f.next++]);
+                h = addItem(parent, nodeKindOf(*child));
+            }
+            fill(h, *child);  // may push a frame for the child's own children
+        }
+    }
+
+    NodeStore& store_;
+    std::vector<Frame> stack_;
+};
+
+// Builds core values from nodes, following only children that their
+// container owns, children in order and each container's children before
+// its next sibling.
+class Exporter {
+public:
+    explicit Exporter(const NodeStore& store) noexcept : store_(store) {}
+
+    void exportEntries(vesk_node node, Block& out) {
+        openBlock(node, out);
+        run();
+    }
+
+    void exportInto(VeskValue& out, vesk_node h) {
+        fill(out, h);
+        run();
+    }
+
+private:
+    // A block or array node whose children are still being exported into the
+    // core container it became.
+    struct Frame {
+        vesk_node node;
+        std::size_t next;
+        Block* block;  // or null
+        Array* array;  // or null
+    };
+
+    const NodeSlot& slot(vesk_node h) const noexcept { return *store_.slotAt(h); }
+
+    // The child's slot when `container` owns it, else null.
+    const NodeSlot* ownedChild(vesk_node container, vesk_node child) const noexcept {
+        return store_.owns(container, child) ? store_.slotAt(child) : nullptr;
+    }
+
+    void openBlock(vesk_node node, Block& out) {
+        const OrderedMap<vesk_node>& entries = *entriesOf(slot(node));
+        if (entries.empty()) return;
+        out.reserve(entries.size());
+        stack_.push_back(Frame{node, 0, &out, nullptr});
+    }
+
+    void openArray(vesk_node node, Array& out) {
+        const std::vector<vesk_node>& items = *itemsOf(slot(node));
+        if (items.empty()) return;
+        out.items.reserve(items.size());
+        stack_.push_back(Frame{node, 0, nullptr, &out});
+    }
+
+    // `out` holds the empty string on entry, which is what an invalid handle,
+    // a released slot and a misplaced row (with its comment) stay.
+    void fill(VeskValue& out, vesk_node h) {
+        const NodeSlot* s = store_.slotAt(h);
+        if (!s) return;
+        out.comment = s->comment;
+        switch (s->kind) {
+            case VESK_KIND_STRING: std::get<std::string>(out.value) = s->text; break;
+            case VESK_KIND_BLOCK: openBlock(h, out.value.emplace<Block>()); break;
+            case VESK_KIND_ARRAY: {
+                Array& a = out.value.emplace<Array>();
+                a.headerComment = *headerCommentOf(*s);
+                openArray(h, a);
+                break;
+            }
+            case VESK_KIND_TABLE: fillTable(out.value.emplace<Table>(*columnsOf(*s)), h); break;
+            case VESK_KIND_KEYED_TABLE: fillKeyedTable(out.value.emplace<KeyedTable>(), h); break;
+            default: break;
+        }
+    }
+
+    // The row node's cells, or null when `h` is not a row that `container`
+    // owns (such rows are left out).
+    const NodeSlot* ownedRow(vesk_node container, vesk_node h) const noexcept {
+        const NodeSlot* r = ownedChild(container, h);
+        return r && r->kind == VESK_KIND_ROW ? r : nullptr;
+    }
+
+    static Row rowOf(const NodeSlot& r) {
+        Row row;
+        const OrderedMap<std::string>& cells = *cellsOf(r);
+        row.values.reserve(cells.size());
+        for (const auto& [column, text] : cells) row.values[column] = text;
+        row.comment = r.comment;
+        return row;
+    }
+
+    void fillTable(Table& t, vesk_node h) {
+        const NodeSlot& s = slot(h);
+        t.headerComment = *headerCommentOf(s);
+        const std::vector<vesk_node>& items = *itemsOf(s);
+        t.rows.reserve(items.size());
+        for (vesk_node item : items) {
+            if (const NodeSlot* r = ownedRow(h, item)) t.append(rowOf(*r));
+        }
+    }
+
+    void fillKeyedTable(KeyedTable& t, vesk_node h) {
+        const NodeSlot& s = slot(h);
+        t.headerComment = *headerCommentOf(s);
+        const OrderedMap<vesk_node>& entries = *entriesOf(s);
+        t.rows.reserve(entries.size());
+        for (const auto& [key, item] : entries) {
+            if (const NodeSlot* r = ownedRow(h, item)) t.rows[key] = rowOf(*r);
+        }
+    }
+
+    void run() {
+        while (!stack_.empty()) {
+            Frame& f = stack_.back();
+            const vesk_node container = f.node;
+            const NodeSlot& s = slot(container);
+            vesk_node child;
+            VeskValue* target;
+            if (f.block) {
+                const OrderedMap<vesk_node>& entries = *entriesOf(s);
+                if (f.next == entries.size()) {
+                    stack_.pop_back();
+                    continue;
+                }
+                const auto& [key, h] = entries.entryAt(f.next++);
+                child = h;
+                target = ((*f.block)[key] = std::make_unique<VeskValue>()).get();
+            } else {
+                const std::vector<vesk_node>& items = *itemsOf(s);
+                if (f.next == items.size()) {
+                    stack_.pop_back();
+                    continue;
+                }
+                child = items[f.next++];
+                target = f.array->items.emplace_back(std::make_unique<VeskValue>()).get();
+            }
+            if (ownedChild(container, child)) fill(*target, child);  // may push a frame
+        }
+    }
+
+    const NodeStore& store_;
+    std::vector<Frame> stack_;
+};
+
+}  // namespace
+
+void importDocument(NodeStore& store, const Block& root) {
+    NodeStore fresh;
+    Importer(fresh).importEntries(root, fresh.root());
+    store.swap(fresh);
+}
+
+vesk_node importValue(NodeStore& store, const VeskValue& value) {
+    const vesk_node h = store.allocNode(nodeKindOf(value));
+    try {
+        Importer(store).importInto(h, value);
+    } catch (...) {
+        store.releaseNode(h);
+        throw;
+    }
+    return h;
+}
+
+Block exportDocument(const NodeStore& store) {
+    Block root;
+    if (store.slotAt(store.root())) Exporter(store).exportEntries(store.root(), root);
+    return root;
+}
+
+VeskValue exportValue(const NodeStore& store, vesk_node h) {
+    VeskValue value;
+    Exporter(store).exportInto(value, h);
+    return value;
+}
+
+}  // namespace vesk

@@ -1,0 +1,71 @@
+// Exported functions that write documents and nodes as text, and name parse
+// error codes.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "ffi/boundary.h"
+#include "ffi/conversions.h"
+#include "ffi/node_store.h"
+#include "text/parse_error.h"
+#include "text/serializer.h"
+
+namespace {
+
+constexpr vesk_owned_str kNoText{nullptr, 0};
+
+// A C-heap copy of the text with a NUL after it; {NULL, 0} when the heap
+// cannot supply the block.
+vesk_owned_str ownedCopy(const std::string& text) noexcept {
+    char* block = static_cast<char*>(std::malloc(text.size() + 1));
+    if (!block) return kNoText;
+    std::memcpy(block, text.data(), text.size() + 1);
+    return vesk_owned_str{block, text.size()};
+}
+
+// A null unit means one tab; a unit of length 0 means no indentation.
+std::string_view indentUnit(const char* indent, uint64_t len) noexcept {
+    return indent ? std::string_view(indent, static_cast<std::size_t>(len)) : std::string_view("\t", 1);
+}
+
+// The text of node `h` alone, or of the whole document when `h` is 0, beyond
+// the store or the root.
+vesk_owned_str serialize(const vesk_doc* doc, vesk_node h, const char* indent, uint64_t indentLen,
+                         vesk_error* err) {
+    return vesk::reporting(err, kNoText, [&] {
+        if (!doc) {
+            vesk::setErrorMessage(err, "doc is null");
+            return kNoText;
+        }
+        const vesk::NodeStore& store = doc->store;
+        const std::string_view unit = indentUnit(indent, indentLen);
+        // The exported core copy dies with the full expression, before the
+        // text is copied to the C heap.
+        const std::string text = store.slotAt(h) && h != store.root()
+                                     ? vesk::Serializer::serializeValue(vesk::exportValue(store, h), 0, unit)
+                                     : vesk::Serializer::serializeEntries(vesk::exportDocument(store), 0, unit);
+        return ownedCopy(text);
+    });
+}
+
+}  // namespace
+
+extern "C" {
+
+VESK_API vesk_owned_str vesk_doc_serialize(const vesk_doc* doc, const char* indent, uint64_t indent_len,
+                                           vesk_error* err) {
+    return serialize(doc, 0, indent, indent_len, err);
+}
+
+VESK_API vesk_owned_str vesk_node_serialize(const vesk_doc* doc, vesk_node node, const char* indent,
+                                            uint64_t indent_len, vesk_error* err) {
+    return serialize(doc, node, indent, indent_len, err);
+}
+
+VESK_API vesk_str vesk_parse_error_code_name(uint32_t code) {
+    const std::string_view name = vesk::parseErrorCodeName(code);
+    return name.empty() ? vesk::emptyView() : vesk_str{name.data(), name.size()};
+}
+
+}  // extern "C"

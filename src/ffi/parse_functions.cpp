@@ -1,0 +1,76 @@
+// Exported functions that parse text, files and streams into documents.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "ffi/boundary.h"
+#include "ffi/conversions.h"
+#include "ffi/node_store.h"
+#include "text/parser.h"
+
+namespace {
+
+using vesk::reporting;
+
+// Parses `text` (taken over) into a new document; throws on failure.
+vesk_doc* parseToDocument(std::string text, const char* sourceName) {
+    vesk::Parser parser(std::move(text), sourceName ? std::string(sourceName) : std::string());
+    const vesk::Block root = parser.parseDocument();
+    auto doc = std::make_unique<vesk_doc>();
+    vesk::importDocument(doc->store, root);
+    return doc.release();
+}
+
+// Stores a failure message in a cleared record and gives the null document.
+vesk_doc* fail(vesk_error* err, std::string_view message) noexcept {
+    vesk::setErrorMessage(err, message);
+    return nullptr;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
+};
+
+}  // namespace
+
+extern "C" {
+
+VESK_API vesk_doc* vesk_doc_parse(const char* text, uint64_t text_len, const char* source_name, vesk_error* err) {
+    return reporting<vesk_doc*>(err, nullptr, [&] {
+        return parseToDocument(std::string(vesk::textArg(text, text_len)), source_name);
+    });
+}
+
+VESK_API vesk_doc* vesk_doc_parse_file(const char* path, vesk_error* err) {
+    return reporting<vesk_doc*>(err, nullptr, [&]() -> vesk_doc* {
+        if (!path) return fail(err, "path is null");
+        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+        if (!file) return fail(err, std::string("could not open: ") + path);
+        std::string text;
+        char chunk[65536];
+        std::size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) != 0) text.append(chunk, got);
+        // A read error must not pass for the end of the file: parsing the
+        // bytes read so far would silently lose the rest.
+        if (std::ferror(file.get())) return fail(err, "file read error");
+        file.reset();
+        return parseToDocument(std::move(text), path);
+    });
+}
+
+VESK_API vesk_doc* vesk_doc_parse_fp(FILE* fp, const char* source_name, vesk_error* err) {
+    return reporting<vesk_doc*>(err, nullptr, [&]() -> vesk_doc* {
+        if (!fp) return fail(err, "fp is null");
+        std::string text;
+        char chunk[4096];
+        std::size_t got;
+        do {
+            got = std::fread(chunk, 1, sizeof chunk, fp);
+            text.append(chunk, got);
+        } while (got == sizeof chunk);
+        if (std::ferror(fp)) return fail(err, "file read error");
+        return parseToDocument(std::move(text), source_name);
+    });
+}
+
+}  // extern "C"

@@ -138,6 +138,28 @@ VESK_API int32_t vesk_node_is_container(const vesk_doc *doc, vesk_node node);
 
 /* ---- Parsing and writing --------------------------------------------- */
 
+/* Parse functions return a new document (free it with vesk_doc_free), or NULL
+ * on failure. `err` may be NULL; it is cleared first. A parse error fills
+ * code, line (>= 1), column, offset and the rendered message
+ * "[name:]line:column: error: message" followed by the source line and a
+ * caret; any other failure only the message. */
+
+/* Parses text_len bytes of text (any bytes; NULL is the empty text). The text
+ * is copied; source_name (NUL-terminated, may be NULL) prefixes error
+ * messages. Lack of memory: NULL with "exception: " and the reason. */
+VESK_API vesk_doc *vesk_doc_parse(const char *text, uint64_t text_len, const char *source_name, vesk_error *err);
+
+/* Parses the file at path (NUL-terminated, opened "rb"), the path being the
+ * source name. Fails with "path is null", "could not open: " + path, or
+ * "file read error" when reading fails after the file was opened. */
+VESK_API vesk_doc *vesk_doc_parse_file(const char *path, vesk_error *err);
+
+/* Parses what remains of an open stream, read in 4096-byte chunks until a
+ * short read. The stream is neither closed, rewound nor cleared. Fails with
+ * "fp is null", or "file read error" when the stream's error indicator is
+ * set after reading. Lack of memory: "exception: " and the reason. */
+VESK_API vesk_doc *vesk_doc_parse_fp(FILE *fp, const char *source_name, vesk_error *err);
+
 /* Writes the document as canonical text, each level indented by the unit
  * (indent, indent_len): NULL means one tab, length 0 no indentation. err may
  * be NULL and is cleared first. A NULL doc fails with "doc is null", a table

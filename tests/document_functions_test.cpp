@@ -79,9 +79,13 @@ TEST(DocumentFunctions, ParseErrorFillsTheRecord) {
 }
 
 TEST(DocumentFunctions, EmptyAndNullTextsGiveEmptyDocuments) {
-    for (const char* text : {static_cast<const char*>(nullptr), ""}) {
+    struct Case {
+        const char* text;
+        uint64_t len;
+    } cases[] = {{nullptr, 99}, {"", 0}};  // a null text is empty whatever the length
+    for (const Case& c : cases) {
         vesk_error err{};
-        vesk_doc* doc = vesk_doc_parse(text, 99, nullptr, &err);
+        vesk_doc* doc = vesk_doc_parse(c.text, c.len, nullptr, &err);
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(vesk_doc_root(doc), 1u);
         EXPECT_EQ(vesk_node_kind(doc, 2), 0u);
@@ -183,7 +187,7 @@ TEST(DocumentFunctions, FormattingIsAFixpoint) {
         "one [\n  only\n]\n",
         "single [\n  col\n  v\n]\n",
         "x [\n  a\n  b # tail\n  c\n]\n",
-        "v \xEF\xBB\xBFbom\x01\x7F\xC3\xA9\n",
+        "v \xEF\xBB\xBF" "bom\x01\x7F\xC3\xA9\n",
         "a b\r\nc {\r\n  d e\r\n}\r\n",
         "list [\n  { \n  }\n]\n",
     };

@@ -182,7 +182,248 @@ VESK_API vesk_str vesk_parse_error_code_name(uint32_t code);
 
 /* ---- Comments, strings, arrays and blocks ----------------------------- */
 
+/* Bad arguments in this family: a NULL document or a handle that is 0 or
+ * beyond the store gives VESK_INVALID (VESK_WRONG_KIND from vesk_map_set and
+ * vesk_map_remove), 0 or the empty view; a node of another kind, a released
+ * one included, gives VESK_WRONG_KIND, 0 or the empty view. A call that does
+ * not return VESK_OK changes nothing. Text arguments are copied; returned
+ * views live as told under Views.
+ *
+ * Children. A handle stored by a setter becomes a child owned by the
+ * container. A child that is replaced by another handle or removed is
+ * released at once with its whole subtree, and the next constructors hand its
+ * handles out again, the subtree's root first. Handles that name no live node
+ * (0, beyond the store, a released slot) are stored as given and write as an
+ * empty string. A live node that already has a parent, the root, and the
+ * container itself or one of its ancestors are refused with VESK_INVALID,
+ * after every other check; storing the child that is already at that key or
+ * position is VESK_OK and releases nothing. */
+
+/* Returns a view of the node's comment; works on every valid handle, a
+ * released slot included (whose comment goes when the slot is reused). */
+VESK_API vesk_str vesk_node_comment_get(const vesk_doc *doc, vesk_node node);
+
+/* Replaces the comment of any valid node (a released slot included) by a copy
+ * of the text. VESK_INVALID also when memory runs out. */
+VESK_API vesk_status vesk_node_comment_set(vesk_doc *doc, vesk_node node, const char *text,
+                                           uint64_t len);
+
+/* Returns a view of the header comment of an array, table or keyed table. */
+VESK_API vesk_str vesk_node_header_comment_get(const vesk_doc *doc, vesk_node node);
+
+/* Replaces the header comment of an array, table or keyed table by a copy of
+ * the text. VESK_INVALID also when memory runs out. */
+VESK_API vesk_status vesk_node_header_comment_set(vesk_doc *doc, vesk_node node,
+                                                  const char *text, uint64_t len);
+
+/* Returns a view of a string node's text. */
+VESK_API vesk_str vesk_string_get(const vesk_doc *doc, vesk_node node);
+
+/* Replaces a string node's text by a copy of the text. VESK_INVALID also when
+ * memory runs out. */
+VESK_API vesk_status vesk_string_set(vesk_doc *doc, vesk_node node, const char *text,
+                                     uint64_t len);
+
+/* Returns the number of elements of an array. */
+VESK_API uint64_t vesk_array_len(const vesk_doc *doc, vesk_node array);
+
+/* Returns the element at `pos`; 0 when `pos` is not below the length. */
+VESK_API vesk_node vesk_array_get(const vesk_doc *doc, vesk_node array, uint64_t pos);
+
+/* Stores `child` at `pos` and releases the element it replaces.
+ * VESK_OUT_OF_RANGE when `pos` is not below the length. Needs no memory, so
+ * it cannot fail for lack of it. */
+VESK_API vesk_status vesk_array_set(vesk_doc *doc, vesk_node array, uint64_t pos,
+                                    vesk_node child);
+
+/* Appends `child` to an array. VESK_INVALID also when memory runs out. */
+VESK_API vesk_status vesk_array_push(vesk_doc *doc, vesk_node array, vesk_node child);
+
+/* Removes the element at `pos` (later elements move down one place), then
+ * releases it. VESK_OUT_OF_RANGE when `pos` is not below the length. Needs no
+ * memory, so it cannot fail for lack of it. */
+VESK_API vesk_status vesk_array_remove(vesk_doc *doc, vesk_node array, uint64_t pos);
+
+/* Returns the number of entries of a block. Keyed tables are not maps for
+ * the vesk_map_ functions. */
+VESK_API uint64_t vesk_map_len(const vesk_doc *doc, vesk_node map);
+
+/* Returns a view of the key of entry `pos`; empty when `pos` is not below the
+ * number of entries. */
+VESK_API vesk_str vesk_map_key_at(const vesk_doc *doc, vesk_node map, uint64_t pos);
+
+/* Returns the child of entry `pos`; 0 when `pos` is not below the number of
+ * entries. */
+VESK_API vesk_node vesk_map_value_at(const vesk_doc *doc, vesk_node map, uint64_t pos);
+
+/* Returns the child stored under the key; 0 when the key is absent. The key
+ * is not copied, so this cannot fail for lack of memory. */
+VESK_API vesk_node vesk_map_get(const vesk_doc *doc, vesk_node map, const char *key,
+                                uint64_t key_len);
+
+/* Returns the child stored under the key; when the key is absent, appends it
+ * with a new string node of empty text and returns that node. 0 also when
+ * memory runs out, with nothing added. */
+VESK_API vesk_node vesk_map_get_or_insert(vesk_doc *doc, vesk_node map, const char *key,
+                                          uint64_t key_len);
+
+/* Stores `child` under the key: in place (the entry keeps its position,
+ * the replaced child is released) or appended last. VESK_WRONG_KIND also for
+ * handle 0 or beyond the store; VESK_INVALID when memory runs out. */
+VESK_API vesk_status vesk_map_set(vesk_doc *doc, vesk_node map, const char *key,
+                                  uint64_t key_len, vesk_node child);
+
+/* Removes the entry under the key (later entries move down one place), then
+ * releases its child. VESK_NOT_FOUND when absent; VESK_WRONG_KIND also for
+ * handle 0 or beyond the store. Needs no memory, so it cannot fail for lack
+ * of it. */
+VESK_API vesk_status vesk_map_remove(vesk_doc *doc, vesk_node map, const char *key,
+                                     uint64_t key_len);
+
 /* ---- Tables, keyed tables, rows and constructors ---------------------- */
+
+/* Bad arguments in this family: a NULL document or a container handle that
+ * is 0 or beyond the store gives VESK_INVALID, 0 or the empty view; a
+ * container of another kind, a released one included, gives VESK_WRONG_KIND,
+ * 0 or the empty view; a position not below the count or an absent key gives
+ * 0 or the empty view from readers. A row argument that is 0, beyond the
+ * store or not a row is VESK_WRONG_KIND. A call that does not return VESK_OK
+ * changes nothing. Text arguments are copied; returned views live as told
+ * under Views. Rows are attached by handle, not copied: the caller may go on
+ * editing them. A table or keyed table owns its rows and releases one that is
+ * replaced or removed; attaching follows the rules told under Children above
+ * (a row that already has a parent is refused with VESK_INVALID). Neither
+ * kind checks its rows' cells against its columns. */
+
+/* Returns the number of columns of a table. */
+VESK_API uint64_t vesk_table_col_count(const vesk_doc *doc, vesk_node table);
+
+/* Returns the number of rows of a table. */
+VESK_API uint64_t vesk_table_row_count(const vesk_doc *doc, vesk_node table);
+
+/* Returns the number of columns of a keyed table. */
+VESK_API uint64_t vesk_keyed_table_col_count(const vesk_doc *doc, vesk_node table);
+
+/* Returns the number of rows of a keyed table. */
+VESK_API uint64_t vesk_keyed_table_row_count(const vesk_doc *doc, vesk_node table);
+
+/* Returns the number of cells of a row. */
+VESK_API uint64_t vesk_row_col_count(const vesk_doc *doc, vesk_node row);
+
+/* Returns a view of the table's column name at `pos`. */
+VESK_API vesk_str vesk_table_col_name(const vesk_doc *doc, vesk_node table, uint64_t pos);
+
+/* Returns a view of the keyed table's column name at `pos`. */
+VESK_API vesk_str vesk_keyed_table_col_name(const vesk_doc *doc, vesk_node table,
+                                            uint64_t pos);
+
+/* Returns a view of the row key at `pos` of a keyed table. */
+VESK_API vesk_str vesk_keyed_table_row_key_at(const vesk_doc *doc, vesk_node table,
+                                              uint64_t pos);
+
+/* Returns a view of the column name of the row's cell at `pos`. */
+VESK_API vesk_str vesk_row_col_name_at(const vesk_doc *doc, vesk_node row, uint64_t pos);
+
+/* Returns a view of the value of the row's cell at `pos`. */
+VESK_API vesk_str vesk_row_col_value_at(const vesk_doc *doc, vesk_node row, uint64_t pos);
+
+/* Returns a view of the value of the row's cell named `col`. The name is not
+ * copied, so this cannot fail for lack of memory. */
+VESK_API vesk_str vesk_row_get(const vesk_doc *doc, vesk_node row, const char *col,
+                               uint64_t col_len);
+
+/* Returns a view of a row's comment (the one vesk_node_comment_get reads);
+ * empty for a node of any other kind. */
+VESK_API vesk_str vesk_row_comment_get(const vesk_doc *doc, vesk_node row);
+
+/* Returns the row handle at `pos` of a table. */
+VESK_API vesk_node vesk_table_row_at(const vesk_doc *doc, vesk_node table, uint64_t pos);
+
+/* Returns the row handle at `pos` of a keyed table. */
+VESK_API vesk_node vesk_keyed_table_row_at(const vesk_doc *doc, vesk_node table,
+                                           uint64_t pos);
+
+/* Returns the row stored under the key of a keyed table. The key is not
+ * copied, so this cannot fail for lack of memory. */
+VESK_API vesk_node vesk_keyed_table_row_get(const vesk_doc *doc, vesk_node table,
+                                            const char *key, uint64_t key_len);
+
+/* Appends a copy of the name to a table's columns, even when the name is
+ * already there; rows are not touched. VESK_INVALID also when memory runs
+ * out. */
+VESK_API vesk_status vesk_table_col_append(vesk_doc *doc, vesk_node table,
+                                           const char *name, uint64_t name_len);
+
+/* As vesk_table_col_append, for a keyed table. */
+VESK_API vesk_status vesk_keyed_table_col_append(vesk_doc *doc, vesk_node table,
+                                                 const char *name, uint64_t name_len);
+
+/* Appends a row to a table. VESK_INVALID also when memory runs out. */
+VESK_API vesk_status vesk_table_row_append(vesk_doc *doc, vesk_node table, vesk_node row);
+
+/* Puts a row at `pos` of a table and releases the row it replaces. The
+ * position is checked before the row: VESK_OUT_OF_RANGE when `pos` is not
+ * below the row count. Needs no memory, so it cannot fail for lack of it. */
+VESK_API vesk_status vesk_table_row_set(vesk_doc *doc, vesk_node table, uint64_t pos,
+                                        vesk_node row);
+
+/* Removes the row at `pos` of a table (later rows move up one place), then
+ * releases it. VESK_OUT_OF_RANGE when `pos` is not below the row count. Needs
+ * no memory, so it cannot fail for lack of it. */
+VESK_API vesk_status vesk_table_row_remove(vesk_doc *doc, vesk_node table, uint64_t pos);
+
+/* Stores a row under the key of a keyed table: in place (the pair keeps its
+ * position, the replaced row is released) or appended last. VESK_INVALID
+ * also when memory runs out. */
+VESK_API vesk_status vesk_keyed_table_row_set(vesk_doc *doc, vesk_node table,
+                                              const char *key, uint64_t key_len,
+                                              vesk_node row);
+
+/* Removes the pair under the key of a keyed table (later pairs move up one
+ * place), then releases its row. VESK_NOT_FOUND when absent. The key is not
+ * copied, so this cannot fail for lack of memory. */
+VESK_API vesk_status vesk_keyed_table_row_remove(vesk_doc *doc, vesk_node table,
+                                                 const char *key, uint64_t key_len);
+
+/* Sets the value of the row's cell named `col`: in place when the column is
+ * there, else as a new cell at the end. Both texts are copied. VESK_INVALID
+ * also when memory runs out. */
+VESK_API vesk_status vesk_row_set(vesk_doc *doc, vesk_node row, const char *col,
+                                  uint64_t col_len, const char *value,
+                                  uint64_t value_len);
+
+/* Removes the row's cell named `col` (later cells move up one place).
+ * VESK_NOT_FOUND when absent. The name is not copied, so this cannot fail for
+ * lack of memory. */
+VESK_API vesk_status vesk_row_remove(vesk_doc *doc, vesk_node row, const char *col,
+                                     uint64_t col_len);
+
+/* Replaces a row's comment by a copy of the text. VESK_INVALID also when
+ * memory runs out. */
+VESK_API vesk_status vesk_row_comment_set(vesk_doc *doc, vesk_node row, const char *text,
+                                          uint64_t len);
+
+/* Constructors. Each returns the handle of a new free-standing node, owned by
+ * the document until a setter attaches it; the most recently released slot is
+ * reused first. 0 for a NULL document or when memory runs out. */
+
+/* Makes a string node holding a copy of the text. */
+VESK_API vesk_node vesk_new_string(vesk_doc *doc, const char *text, uint64_t len);
+
+/* Makes an empty block. */
+VESK_API vesk_node vesk_new_block(vesk_doc *doc);
+
+/* Makes an empty array. */
+VESK_API vesk_node vesk_new_array(vesk_doc *doc);
+
+/* Makes a table without columns or rows. */
+VESK_API vesk_node vesk_new_table(vesk_doc *doc);
+
+/* Makes a keyed table without columns or rows. */
+VESK_API vesk_node vesk_new_keyed_table(vesk_doc *doc);
+
+/* Makes a row without cells. */
+VESK_API vesk_node vesk_new_row(vesk_doc *doc);
 
 /* ---- Key ordering ----------------------------------------------------- */
 

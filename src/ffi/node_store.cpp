@@ -54,7 +54,7 @@ std::unique_ptr<NodeBody> makeBody(std::uint8_t kind) {
 }
 
 // Number of child handles a container lists (entries or items).
-std::size_t childCount(NodeSlot& s) noexcept {
+std::size_t childCount(const NodeSlot& s) noexcept {
     if (auto* e = entriesOf(s)) return e->size();
     if (auto* i = itemsOf(s)) return i->size();
     return 0;
@@ -101,11 +101,12 @@ vesk_node NodeStore::allocNode(std::uint8_t kind) {
         h = static_cast<vesk_node>(slots_.size());
         slots_.emplace_back();
     } else {
-        // Released slots were reset when they were freed.
         h = freeList_.back();
         freeList_.pop_back();
     }
     NodeSlot& s = slots_[h];
+    // A comment may have been set on the free slot since its release.
+    resetSlot(s);
     s.kind = kind;
     s.body = std::move(body);
     return h;
@@ -150,7 +151,10 @@ void NodeStore::releaseNode(vesk_node h) noexcept {
 bool NodeStore::canAttach(vesk_node container, vesk_node child) const noexcept {
     const NodeSlot* c = slotAt(child);
     if (!c || c->kind == VESK_KIND_NONE) return true;  // stored unchecked
-    if (child == root_ || c->parent != 0) return false;
+    if (child == root_ || c->parent != 0 || child == container) return false;
+    // A node that lists no children is nobody's ancestor; skipping the walk
+    // keeps building a deep document top down linear.
+    if (childCount(*c) == 0) return true;
     for (vesk_node up = container; up != 0; up = slots_[up].parent) {
         if (up == child) return false;
     }

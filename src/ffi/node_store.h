@@ -91,9 +91,10 @@ public:
     // without recursion or allocation, so it never fails.
     void releaseNode(vesk_node h) noexcept;
 
-    // Whether `child` may be attached to `container`: the child is a live
-    // node without a parent (or already this container's), not the root, and
-    // not the container or one of its ancestors.
+    // Whether `child` may be attached to `container`: a live child must have
+    // no parent yet (not even this container), must not be the root, and
+    // must not be the container or one of its ancestors. Handles that name
+    // no live node may always be stored.
     bool canAttach(vesk_node container, vesk_node child) const noexcept;
 
     // Records `container` as the parent of a live `child`; other handles are

@@ -1,0 +1,75 @@
+// Exported accessors of rows: cells (column name and value texts) by
+// position and by column name, and the row's comment. Cells are text, so
+// nothing here attaches or releases a node.
+#include <string>
+
+#include "ffi/accessor_checks.h"
+#include "ffi/boundary.h"
+#include "ffi/child_edits.h"
+#include "ffi/text_edit.h"
+
+using namespace vesk;
+
+namespace {
+
+const OrderedMap<std::string>* foundCells(const vesk_doc* doc, vesk_node row) noexcept {
+    const NodeSlot* s = foundKind(doc, row, VESK_KIND_ROW);
+    return s ? cellsOf(*s) : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+VESK_API uint64_t vesk_row_col_count(const vesk_doc* doc, vesk_node row) {
+    const OrderedMap<std::string>* cells = foundCells(doc, row);
+    return cells ? cells->size() : 0;
+}
+
+VESK_API vesk_str vesk_row_col_name_at(const vesk_doc* doc, vesk_node row, uint64_t pos) {
+    const OrderedMap<std::string>* cells = foundCells(doc, row);
+    return cells && pos < cells->size() ? viewOf(cells->entryAt(pos).first) : emptyView();
+}
+
+VESK_API vesk_str vesk_row_col_value_at(const vesk_doc* doc, vesk_node row, uint64_t pos) {
+    const OrderedMap<std::string>* cells = foundCells(doc, row);
+    return cells && pos < cells->size() ? viewOf(cells->entryAt(pos).second) : emptyView();
+}
+
+VESK_API vesk_str vesk_row_get(const vesk_doc* doc, vesk_node row, const char* col, uint64_t col_len) {
+    const OrderedMap<std::string>* cells = foundCells(doc, row);
+    const std::size_t p = cells ? cells->find(textArg(col, col_len)) : OrderedMap<std::string>::npos;
+    return p != OrderedMap<std::string>::npos ? viewOf(cells->entryAt(p).second) : emptyView();
+}
+
+VESK_API vesk_str vesk_row_comment_get(const vesk_doc* doc, vesk_node row) {
+    const NodeSlot* s = foundKind(doc, row, VESK_KIND_ROW);
+    return s ? viewOf(s->comment) : emptyView();
+}
+
+VESK_API vesk_status vesk_row_set(vesk_doc* doc, vesk_node row, const char* col, uint64_t col_len, const char* value,
+                                  uint64_t value_len) {
+    const NodeArg arg = checkedKind(doc, row, VESK_KIND_ROW);
+    if (!arg.slot) return arg.status;
+    OrderedMap<std::string>& cells = *cellsOf(*arg.slot);
+    const std::string_view column = textArg(col, col_len);
+    const std::size_t p = cells.find(column);
+    if (p != OrderedMap<std::string>::npos) return replaceText(cells.entryAt(p).second, value, value_len);
+    return guarded(VESK_INVALID, [&] {
+        cells.insertNew(std::string(column), std::string(textArg(value, value_len)));
+        return VESK_OK;
+    });
+}
+
+VESK_API vesk_status vesk_row_remove(vesk_doc* doc, vesk_node row, const char* col, uint64_t col_len) {
+    const NodeArg arg = checkedKind(doc, row, VESK_KIND_ROW);
+    if (!arg.slot) return arg.status;
+    return eraseKey(*cellsOf(*arg.slot), textArg(col, col_len)) ? VESK_OK : VESK_NOT_FOUND;
+}
+
+VESK_API vesk_status vesk_row_comment_set(vesk_doc* doc, vesk_node row, const char* text, uint64_t len) {
+    const NodeArg arg = checkedKind(doc, row, VESK_KIND_ROW);
+    return arg.slot ? replaceText(arg.slot->comment, text, len) : arg.status;
+}
+
+}  // extern "C"

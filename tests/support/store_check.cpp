@@ -1,0 +1,110 @@
+#include "support/store_check.h"
+
+#include <set>
+#include <sstream>
+
+namespace vesk::test {
+
+namespace {
+
+template <class V>
+std::string indexProblem(const OrderedMap<V>& map, vesk_node owner) {
+    for (std::size_t p = 0; p < map.size(); ++p) {
+        if (map.find(map.entryAt(p).first) != p) {
+            return "slot " + std::to_string(owner) + ": key '" + map.entryAt(p).first + "' not indexed at " +
+                   std::to_string(p);
+        }
+    }
+    return {};
+}
+
+std::vector<vesk_node> childrenOf(const NodeSlot& s) {
+    std::vector<vesk_node> out;
+    if (const auto* e = entriesOf(s)) {
+        for (const auto& [key, child] : *e) out.push_back(child);
+    } else if (const auto* i = itemsOf(s)) {
+        out = *i;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string describeStore(const NodeStore& store) {
+    std::ostringstream out;
+    for (vesk_node h = 1; h < store.slotCount(); ++h) {
+        const NodeSlot& s = *store.slotAt(h);
+        out << h << ": kind " << int(s.kind) << " parent " << s.parent << " comment '" << s.comment << "'";
+        if (s.kind == VESK_KIND_STRING) out << " text '" << s.text << "'";
+        if (const auto* hc = headerCommentOf(s)) out << " header '" << *hc << "'";
+        if (const auto* cols = columnsOf(s)) {
+            out << " columns";
+            for (const auto& c : *cols) out << " '" << c << "'";
+        }
+        if (const auto* e = entriesOf(s)) {
+            out << " entries";
+            for (const auto& [key, child] : *e) out << " '" << key << "'=" << child;
+        }
+        if (const auto* i = itemsOf(s)) {
+            out << " items";
+            for (vesk_node child : *i) out << ' ' << child;
+        }
+        if (const auto* cells = cellsOf(s)) {
+            out << " cells";
+            for (const auto& [col, value] : *cells) out << " '" << col << "'='" << value << "'";
+        }
+        out << '\n';
+    }
+    out << "free";
+    for (vesk_node h : store.freeList()) out << ' ' << h;
+    return out.str();
+}
+
+std::string storeProblems(const NodeStore& store) {
+    const std::size_t n = store.slotCount();
+    if (n == 0) return "no slot 0";
+    std::set<vesk_node> free;
+    for (vesk_node h : store.freeList()) {
+        if (h == 0 || h >= n) return "free list names slot " + std::to_string(h);
+        if (!free.insert(h).second) return "slot " + std::to_string(h) + " listed twice as free";
+        const NodeSlot& s = *store.slotAt(h);
+        if (s.kind != VESK_KIND_NONE || s.body || s.parent != 0 || !s.text.empty()) {
+            return "free slot " + std::to_string(h) + " is not empty";
+        }
+    }
+    for (vesk_node h = 1; h < n; ++h) {
+        const NodeSlot& s = *store.slotAt(h);
+        if (s.kind == VESK_KIND_NONE && !free.count(h)) return "slot " + std::to_string(h) + " lost";
+    }
+    const NodeSlot* root = store.slotAt(store.root());
+    if (!root || root->kind != VESK_KIND_BLOCK || root->parent != 0) return "bad root";
+
+    for (vesk_node h = 1; h < n; ++h) {
+        const NodeSlot& s = *store.slotAt(h);
+        if (s.kind == VESK_KIND_NONE) continue;
+        if (const auto* e = entriesOf(s)) {
+            if (std::string p = indexProblem(*e, h); !p.empty()) return p;
+        }
+        if (const auto* c = cellsOf(s)) {
+            if (std::string p = indexProblem(*c, h); !p.empty()) return p;
+        }
+        if (s.parent != 0) {
+            const NodeSlot* parent = store.slotAt(s.parent);
+            if (!parent || !isContainerKind(parent->kind)) {
+                return "slot " + std::to_string(h) + " has a parent that is no container";
+            }
+            std::size_t listings = 0;
+            for (vesk_node child : childrenOf(*parent)) listings += child == h;
+            if (listings != 1) {
+                return "slot " + std::to_string(h) + " listed " + std::to_string(listings) + " times by its parent";
+            }
+        }
+        std::size_t steps = 0;
+        for (const NodeSlot* up = store.slotAt(s.parent); up; up = store.slotAt(up->parent)) {
+            if (++steps > n) return "slot " + std::to_string(h) + " is its own ancestor";
+        }
+    }
+    return {};
+}
+
+}  // namespace vesk::test

@@ -1,0 +1,21 @@
+// Test-only views of a node store that the C interface cannot show: a full
+// description of every slot, and a check of the store's invariants.
+#pragma once
+
+#include <string>
+
+#include "ffi/node_store.h"
+
+namespace vesk::test {
+
+// Every slot (kind, parent, texts, children, columns, cells) and the free
+// list, in order: two stores that describe alike behave alike.
+std::string describeStore(const NodeStore& store);
+
+// The first broken invariant, or "" when the store is consistent: slot 0
+// reserved; the free list without duplicates, naming exactly the slots of
+// kind 0; every index naming each key at its position; every parent link
+// matched by exactly one listing in a live container, without cycles.
+std::string storeProblems(const NodeStore& store);
+
+}  // namespace vesk::test

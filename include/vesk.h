@@ -427,6 +427,36 @@ VESK_API vesk_node vesk_new_row(vesk_doc *doc);
 
 /* ---- Key ordering ----------------------------------------------------- */
 
+/* Orders reorder the entries of blocks only: array items, table rows and
+ * cells keep their order. Keys compare as unsigned bytes, a prefix first.
+ * None reports anything; a NULL document does nothing.
+ *
+ * Weights: `count` pairs of `keys[i]` (NUL-terminated; a NULL array or
+ * element is the empty key) and `weights[i]` (a NULL array gives 0.0). A key
+ * listed twice takes its last weight; an unlisted key weighs 0.0; a NaN
+ * weight counts as 0.0. */
+
+/* Orders every block of the document: string values before containers, then
+ * by key; stable. The document is rebuilt: every handle is renumbered (fetch
+ * the root again), and unattached nodes are dropped. On failure (a table row
+ * that disagrees with its columns, lack of memory) the document is left
+ * exactly as it was. */
+VESK_API void vesk_doc_order(vesk_doc *doc);
+
+/* As vesk_doc_order, by weight: heavier keys first, equal weights by key. */
+VESK_API void vesk_doc_order_weighted(vesk_doc *doc, const char *const *keys, const float *weights,
+                                      uint64_t count);
+
+/* Orders, in place, the block `node` (or the blocks below the array `node`)
+ * and every block below it, by key; all handles stay valid. Any other node,
+ * 0 or a handle beyond the store changes nothing; so does lack of memory. */
+VESK_API void vesk_node_order(vesk_doc *doc, vesk_node node);
+
+/* As vesk_node_order, by weight: lighter keys first; entries of equal weight
+ * keep their previous order. */
+VESK_API void vesk_node_order_weighted(vesk_doc *doc, vesk_node node, const char *const *keys,
+                                       const float *weights, uint64_t count);
+
 #ifdef __cplusplus
 }
 #endif

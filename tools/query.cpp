@@ -1,0 +1,82 @@
+#include "query.h"
+
+#include <charconv>
+
+#include "document_io.h"
+
+namespace vesk_tool {
+
+std::vector<std::string> splitPath(std::string_view path) {
+    std::vector<std::string> parts;
+    if (path.empty()) return parts;
+    std::string part;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '\\' && i + 1 < path.size()) {
+            part += path[++i];
+        } else if (path[i] == '.') {
+            parts.push_back(std::move(part));
+            part.clear();
+        } else {
+            part += path[i];
+        }
+    }
+    parts.push_back(std::move(part));
+    return parts;
+}
+
+namespace {
+
+bool position(const std::string& part, uint64_t& pos) {
+    const char* end = part.data() + part.size();
+    auto [ptr, ec] = std::from_chars(part.data(), end, pos);
+    return ec == std::errc() && ptr == end && !part.empty();
+}
+
+// One step from `node` by `part`; 0 when nothing is there.
+vesk_node step(const vesk_doc* doc, vesk_node node, const std::string& part) {
+    uint64_t pos = 0;
+    switch (vesk_node_kind(doc, node)) {
+        case VESK_KIND_BLOCK: return vesk_map_get(doc, node, part.data(), part.size());
+        case VESK_KIND_ARRAY: return position(part, pos) ? vesk_array_get(doc, node, pos) : 0;
+        case VESK_KIND_TABLE: return position(part, pos) ? vesk_table_row_at(doc, node, pos) : 0;
+        case VESK_KIND_KEYED_TABLE: return vesk_keyed_table_row_get(doc, node, part.data(), part.size());
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+bool resolve(const vesk_doc* doc, const std::vector<std::string>& path, Found& found, std::string& why) {
+    vesk_node node = vesk_doc_root(doc);
+    std::string walked;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const std::string& part = path[i];
+        if (vesk_node_kind(doc, node) == VESK_KIND_ROW) {
+            if (i + 1 != path.size()) {
+                why = "a cell has no parts: " + walked + "." + part;
+                return false;
+            }
+            // A cell may hold the empty text, so presence is checked by name.
+            for (uint64_t c = 0; c < vesk_row_col_count(doc, node); ++c) {
+                if (viewText(vesk_row_col_name_at(doc, node, c)) == part) {
+                    found.isCell = true;
+                    found.cell = vesk_row_col_value_at(doc, node, c);
+                    return true;
+                }
+            }
+            why = "no column '" + part + "' in " + walked;
+            return false;
+        }
+        const vesk_node next = step(doc, node, part);
+        if (next == 0) {
+            why = "nothing at " + (walked.empty() ? part : walked + "." + part);
+            return false;
+        }
+        walked += walked.empty() ? part : "." + part;
+        node = next;
+    }
+    found.node = node;
+    return true;
+}
+
+}  // namespace vesk_tool

@@ -1,12 +1,16 @@
 #!/bin/sh
 # Installs what building and testing libvesk needs on Debian 12; with
-# --bench, also what the benchmarks need. Idempotent: installs only what is
-# missing.
+# --bench, also what the benchmarks need, with --dll what cross-building and
+# checking the Windows DLL needs. Idempotent: installs only what is missing.
 set -e
 packages="cmake ninja-build g++ libgtest-dev binutils"
-if [ "${1:-}" = "--bench" ]; then
-    packages="$packages pkg-config libbenchmark-dev rapidjson-dev libtoml11-dev libconfig++-dev"
-fi
+for option in "$@"; do
+    case "$option" in
+        --bench) packages="$packages pkg-config libbenchmark-dev rapidjson-dev libtoml11-dev libconfig++-dev" ;;
+        --dll) packages="$packages g++-mingw-w64-x86-64-posix wine64" ;;
+        *) echo "usage: setup.sh [--bench] [--dll]" >&2; exit 2 ;;
+    esac
+done
 missing=""
 for p in $packages; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
@@ -15,4 +19,4 @@ done
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing

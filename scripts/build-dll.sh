@@ -1,0 +1,12 @@
+#!/bin/sh
+# Cross-builds the 64-bit Windows DLL (build-dll/bin/libvesk_ffi.dll, with
+# vesk.exe beside it) and runs its checks under wine: among them a document
+# nested a million levels deep on a 1 MiB main-thread stack.
+set -e
+cd "$(dirname "$0")/.."
+scripts/setup.sh --dll
+export WINEDEBUG=-all WINEPREFIX="${WINEPREFIX:-$PWD/build-dll/wine}"
+cmake -S . -B build-dll -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DVESK_BUILD_TESTS=OFF
+cmake --build build-dll
+ctest --test-dir build-dll --output-on-failure

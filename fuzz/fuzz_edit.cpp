@@ -3,8 +3,8 @@
 // orderings, writing and parsing small texts, with handles drawn from those
 // already seen and from anywhere. After every call the store keeps its
 // invariants, a call that does not return VESK_OK changed nothing, and the
-// document writes a text that parses back, unless a table row disagrees with
-// its columns.
+// document writes a text that parses back, unless a row disagrees with its
+// table.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -268,7 +268,7 @@ void Session::step() {
         }
         case 30: {
             const Written w = serialize(doc_, h, in_.byte() & 1 ? "\t" : "  ");
-            require(w.text || isTableAppendFailure(w.error), "a node writes with an unexpected failure", w.error);
+            require(w.text || isTabularFailure(w.error), "a node writes with an unexpected failure", w.error);
             break;
         }
         default: readSomething(); break;
@@ -281,7 +281,8 @@ void Session::checkDocument() {
     require(problems.empty(), "store inconsistent", problems + "\n" + describeStore(doc_->store));
     const Written w = serialize(doc_, 0, "\t");
     if (!w.text) {
-        require(isTableAppendFailure(w.error), "the document writes with an unexpected failure", w.error);
+        require(isTabularFailure(w.error), "the document writes with an unexpected failure",
+                w.error + "\n" + describeStore(doc_->store));
         return;
     }
     vesk_doc* again = parse(*w.text);

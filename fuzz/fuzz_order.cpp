@@ -172,7 +172,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Weights weights;
     for (const auto& [pick, w] : rawWeights) {
-        weights.keys.push_back(docKeys[pick % docKeys.size()]);
+        // The functions take NUL-terminated keys: a key ends at its first NUL.
+        const std::string& key = docKeys[pick % docKeys.size()];
+        weights.keys.push_back(key.substr(0, key.find('\0')));
         weights.values.push_back(w);
     }
     for (const std::string& k : weights.keys) weights.keyPtrs.push_back(k.c_str());

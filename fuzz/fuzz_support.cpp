@@ -7,9 +7,29 @@
 
 namespace vesk::fuzz {
 
+namespace {
+
+// Control and non-ASCII bytes as \xNN, line feeds kept, so that every byte
+// of a failing text shows.
+std::string printable(std::string_view s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c == '\n' || (c >= 0x20 && c < 0x7F)) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 void require(bool ok, std::string_view what, std::string_view detail) {
     if (ok) return;
-    std::fprintf(stderr, "fuzz check failed: %s\n%s\n", std::string(what).c_str(), std::string(detail).c_str());
+    std::fprintf(stderr, "fuzz check failed: %s\n%s\n", std::string(what).c_str(), printable(detail).c_str());
     std::abort();
 }
 
@@ -78,8 +98,9 @@ vesk_doc* parse(std::string_view text) {
     return nullptr;
 }
 
-bool isTableAppendFailure(const std::string& message) {
-    return message.rfind("exception: Table::append \xE2\x80\x94 ", 0) == 0;
+bool isTabularFailure(const std::string& message) {
+    return message.rfind("exception: Table::append \xE2\x80\x94 ", 0) == 0 ||
+           message.rfind("exception: OrderedMap::at \xE2\x80\x94 key not found: ", 0) == 0;
 }
 
 }  // namespace vesk::fuzz

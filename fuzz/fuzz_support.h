@@ -53,8 +53,10 @@ Written serialize(const vesk_doc* doc, vesk_node node, std::string_view unit);
 // "<line>:<column>: error: ".
 vesk_doc* parse(std::string_view text);
 
-// Whether a serialization failed because a table row disagrees with its
-// table's columns, the one failure a writable document may have.
-bool isTableAppendFailure(const std::string& message);
+// Whether a serialization failed because a row disagrees with its table:
+// a table row without exactly the table's columns (Table::append), or a
+// keyed-table row that lacks a column of the first row (OrderedMap::at).
+// These are the only failures a document that exists may have in writing.
+bool isTabularFailure(const std::string& message);
 
 }  // namespace vesk::fuzz

@@ -1,8 +1,7 @@
 // Any bytes through vesk_doc_parse. A parsed document writes a text that
-// parses again and writes the same text (the canonical layout is a fixpoint;
-// the one exception is told at hasCommentEndingInLineFeed), whatever blank
-// indentation unit it was written with; a failure fills the error record in
-// its documented shape.
+// parses again and writes the same text (the canonical layout is a fixpoint
+// once no comment ends in an empty line), whatever blank indentation unit it
+// was written with; a failure fills the error record in its documented shape.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,10 +23,9 @@ std::string indentUnit(std::uint8_t choice) {
     return unit;
 }
 
-// Whether a comment ends in a line feed: one or more empty comment lines
-// before the entry's last one (or "#" lines after a text line). Written
-// back, such a comment's final empty line reads back as nothing, so the
-// first rewrite may lose it; from the written text on, writing is a fixpoint.
+// Whether a comment ends in a line feed, as one read from a text line
+// followed by "#" lines does. Written back, its final empty line reads back
+// as nothing, so a rewrite loses it.
 bool hasCommentEndingInLineFeed(const vesk_doc* doc) {
     const vesk::NodeStore& store = doc->store;
     for (vesk_node h = 1; h < store.slotCount(); ++h) {
@@ -55,17 +53,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(vesk::test::storeProblems(doc->store).empty(), "parsed store inconsistent",
             vesk::test::storeProblems(doc->store));
 
+    // Each rewrite drops one final empty line from every comment that has
+    // one; once no comment has any, the text is a fixpoint.
     const std::string first = tabText(doc, "a parsed document does not write");
-    vesk_doc* again = parse(first);
-    require(again != nullptr, "the written text does not parse", first);
-    const std::string second = tabText(again, "a reparsed document does not write");
-    require(first == second || hasCommentEndingInLineFeed(doc), "writing is not a fixpoint",
-            first + "\n----\n" + second);
-    vesk_doc* third = parse(second);
-    require(third != nullptr, "the rewritten text does not parse", second);
-    require(tabText(third, "a twice reparsed document does not write") == second,
-            "writing a written text is not a fixpoint", second);
-    vesk_doc_free(third);
+    std::string second;
+    std::string current = first;
+    const vesk_doc* from = doc;
+    vesk_doc* again = nullptr;
+    for (std::size_t round = 1;; ++round) {
+        vesk_doc* next = parse(current);
+        require(next != nullptr, "the written text does not parse", current);
+        const std::string rewritten = tabText(next, "a reparsed document does not write");
+        if (round == 1) second = rewritten;
+        const bool settled = !hasCommentEndingInLineFeed(from);
+        require(!settled || rewritten == current, "writing is not a fixpoint", current + "\n----\n" + rewritten);
+        if (again != nullptr) vesk_doc_free(again);
+        again = next;
+        from = next;
+        current = rewritten;
+        if (settled) break;
+        require(round <= size, "rewriting does not settle", first);
+    }
     vesk_doc_free(again);
 
     const std::string unit = indentUnit(size == 0 ? 0 : data[size - 1]);

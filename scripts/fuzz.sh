@@ -1,10 +1,11 @@
 #!/bin/sh
 # Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-fuzz/, then runs each target for SECONDS
-# (default 60) from its corpus in fuzz/corpus/<target>/. Inputs that reach new
-# code are merged into that corpus (one file per input, named by its hash);
-# an input that breaks a check is saved as build-fuzz/crashes/<target>-*
-# and stops the script.
+# (default 60) from its corpus in fuzz/corpus/<target>/. Afterwards the corpus
+# is minimized together with the new inputs: only inputs that reach code the
+# others do not are kept (one file per input, named by its hash). An input
+# that breaks a check is saved as build-fuzz/crashes/<target>-* and stops the
+# script.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     targets: fuzz_parse fuzz_edit fuzz_order
 set -e
@@ -22,12 +23,14 @@ mkdir -p build-fuzz/crashes
 for target in $targets; do
     corpus="fuzz/corpus/$target"
     found="build-fuzz/found/$target"
-    rm -rf "$found"
-    mkdir -p "$found" "$corpus"
+    minimal="build-fuzz/minimal/$target"
+    rm -rf "$found" "$minimal"
+    mkdir -p "$found" "$minimal" "$corpus"
     # New inputs go to the first directory; the corpus is only read.
     "build-fuzz/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
         -artifact_prefix="build-fuzz/crashes/$target-" -print_final_stats=1 "$found" "$corpus"
-    # Only what adds coverage joins the corpus, so it stays small.
-    "build-fuzz/fuzz/$target" -merge=1 "$corpus" "$found" 2>&1 | grep -E "MERGE-OUTER: [0-9]+ new files" || true
-    rm -rf "$found"
+    "build-fuzz/fuzz/$target" -merge=1 "$minimal" "$corpus" "$found" 2>&1 | grep -E "MERGE-OUTER: [0-9]+ new files" || true
+    rm -rf "$corpus" "$found"
+    mv "$minimal" "$corpus"
+    echo "$target: $(ls "$corpus" | wc -l) inputs in $corpus"
 done

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Installs what building and testing libvesk needs on Debian 12. Idempotent:
-# installs only what is missing.
+# Installs what building and testing libvesk needs on Debian 12: the build
+# tools and GoogleTest, clang with its libFuzzer runtime for the fuzz targets,
+# and valgrind. Idempotent: installs only what is missing.
 set -e
-packages="cmake ninja-build g++ libgtest-dev binutils"
+packages="cmake ninja-build g++ libgtest-dev binutils clang libclang-rt-14-dev valgrind"
 missing=""
 for p in $packages; do
     dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

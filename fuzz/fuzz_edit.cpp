@@ -56,14 +56,32 @@ private:
         if (h != 0) seen_.push_back(h);
     }
 
-    // Runs a call that returns a status: it is one of the five, and a status
-    // other than VESK_OK comes with an unchanged store.
+    // Runs a call on `container` that returns a status: it is one of the
+    // five, a status other than VESK_OK comes with an unchanged store, and
+    // the nodes it released are whole subtrees of children the container
+    // owned: each released node's parent was the container or was released
+    // too. A node listed by a container that does not own it survives.
     template <class F>
-    void edit(const char* name, F&& call) {
+    void edit(const char* name, vesk_node container, F&& call) {
         const std::string before = describeStore(doc_->store);
+        std::vector<std::int64_t> parentBefore;  // -1 for a free slot
+        for (vesk_node n = 0; n < doc_->store.slotCount(); ++n) {
+            const vesk::NodeSlot* s = doc_->store.slotAt(n);
+            parentBefore.push_back(s && s->kind != VESK_KIND_NONE ? static_cast<std::int64_t>(s->parent) : -1);
+        }
         const vesk_status s = call();
         require(s <= VESK_OUT_OF_RANGE, name, "status out of range");
         if (s != VESK_OK) require(describeStore(doc_->store) == before, name, "a refused call changed the store");
+        const auto releasedNow = [&](std::int64_t n) {
+            return n > 0 && parentBefore[n] >= 0 &&
+                   doc_->store.slotAt(static_cast<vesk_node>(n))->kind == VESK_KIND_NONE;
+        };
+        for (std::size_t n = 1; n < parentBefore.size(); ++n) {
+            if (!releasedNow(static_cast<std::int64_t>(n))) continue;
+            const std::int64_t parent = parentBefore[n];
+            require(parent == container || releasedNow(parent), name,
+                    "released node " + std::to_string(n) + " that was not the container's\n" + before);
+        }
     }
 
     // Touches every byte of a view, so a dangling one shows.
@@ -150,34 +168,34 @@ void Session::step() {
         case 5: see(vesk_new_row(doc_)); break;
         case 6: {
             const std::string_view t = word();
-            edit("vesk_node_comment_set", [&] { return vesk_node_comment_set(doc_, h, t.data(), t.size()); });
+            edit("vesk_node_comment_set", h, [&] { return vesk_node_comment_set(doc_, h, t.data(), t.size()); });
             break;
         }
         case 7: {
             const std::string_view t = word();
-            edit("vesk_node_header_comment_set",
+            edit("vesk_node_header_comment_set", h,
                  [&] { return vesk_node_header_comment_set(doc_, h, t.data(), t.size()); });
             break;
         }
         case 8: {
             const std::string_view t = word();
-            edit("vesk_string_set", [&] { return vesk_string_set(doc_, h, t.data(), t.size()); });
+            edit("vesk_string_set", h, [&] { return vesk_string_set(doc_, h, t.data(), t.size()); });
             break;
         }
         case 9: {
             const std::uint64_t pos = position();
             const vesk_node child = handle();
-            edit("vesk_array_set", [&] { return vesk_array_set(doc_, h, pos, child); });
+            edit("vesk_array_set", h, [&] { return vesk_array_set(doc_, h, pos, child); });
             break;
         }
         case 10: {
             const vesk_node child = handle();
-            edit("vesk_array_push", [&] { return vesk_array_push(doc_, h, child); });
+            edit("vesk_array_push", h, [&] { return vesk_array_push(doc_, h, child); });
             break;
         }
         case 11: {
             const std::uint64_t pos = position();
-            edit("vesk_array_remove", [&] { return vesk_array_remove(doc_, h, pos); });
+            edit("vesk_array_remove", h, [&] { return vesk_array_remove(doc_, h, pos); });
             break;
         }
         case 12: {
@@ -188,68 +206,68 @@ void Session::step() {
         case 13: {
             const std::string_view k = word();
             const vesk_node child = handle();
-            edit("vesk_map_set", [&] { return vesk_map_set(doc_, h, k.data(), k.size(), child); });
+            edit("vesk_map_set", h, [&] { return vesk_map_set(doc_, h, k.data(), k.size(), child); });
             break;
         }
         case 14: {
             const std::string_view k = word();
-            edit("vesk_map_remove", [&] { return vesk_map_remove(doc_, h, k.data(), k.size()); });
+            edit("vesk_map_remove", h, [&] { return vesk_map_remove(doc_, h, k.data(), k.size()); });
             break;
         }
         case 15: {
             const std::string_view c = word();
-            edit("vesk_table_col_append", [&] { return vesk_table_col_append(doc_, h, c.data(), c.size()); });
+            edit("vesk_table_col_append", h, [&] { return vesk_table_col_append(doc_, h, c.data(), c.size()); });
             break;
         }
         case 16: {
             const std::string_view c = word();
-            edit("vesk_keyed_table_col_append",
+            edit("vesk_keyed_table_col_append", h,
                  [&] { return vesk_keyed_table_col_append(doc_, h, c.data(), c.size()); });
             break;
         }
         case 17: {
             const vesk_node row = handle();
-            edit("vesk_table_row_append", [&] { return vesk_table_row_append(doc_, h, row); });
+            edit("vesk_table_row_append", h, [&] { return vesk_table_row_append(doc_, h, row); });
             break;
         }
         case 18: {
             const std::uint64_t pos = position();
             const vesk_node row = handle();
-            edit("vesk_table_row_set", [&] { return vesk_table_row_set(doc_, h, pos, row); });
+            edit("vesk_table_row_set", h, [&] { return vesk_table_row_set(doc_, h, pos, row); });
             break;
         }
         case 19: {
             const std::uint64_t pos = position();
-            edit("vesk_table_row_remove", [&] { return vesk_table_row_remove(doc_, h, pos); });
+            edit("vesk_table_row_remove", h, [&] { return vesk_table_row_remove(doc_, h, pos); });
             break;
         }
         case 20: {
             const std::string_view k = word();
             const vesk_node row = handle();
-            edit("vesk_keyed_table_row_set",
+            edit("vesk_keyed_table_row_set", h,
                  [&] { return vesk_keyed_table_row_set(doc_, h, k.data(), k.size(), row); });
             break;
         }
         case 21: {
             const std::string_view k = word();
-            edit("vesk_keyed_table_row_remove",
+            edit("vesk_keyed_table_row_remove", h,
                  [&] { return vesk_keyed_table_row_remove(doc_, h, k.data(), k.size()); });
             break;
         }
         case 22: {
             const std::string_view c = word();
             const std::string_view v = word();
-            edit("vesk_row_set", [&] { return vesk_row_set(doc_, h, c.data(), c.size(), v.data(), v.size()); });
+            edit("vesk_row_set", h, [&] { return vesk_row_set(doc_, h, c.data(), c.size(), v.data(), v.size()); });
             break;
         }
         case 23: {
             const std::string_view c = word();
-            edit("vesk_row_remove", [&] { return vesk_row_remove(doc_, h, c.data(), c.size()); });
+            edit("vesk_row_remove", h, [&] { return vesk_row_remove(doc_, h, c.data(), c.size()); });
             break;
         }
         case 24: {
             const std::string_view t = word();
-            edit("vesk_row_comment_set", [&] { return vesk_row_comment_set(doc_, h, t.data(), t.size()); });
+            edit("vesk_row_comment_set", h, [&] { return vesk_row_comment_set(doc_, h, t.data(), t.size()); });
             break;
         }
         case 25: order(true, false); break;

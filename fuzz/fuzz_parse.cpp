@@ -31,9 +31,8 @@ bool hasCommentEndingInLineFeed(const vesk_doc* doc) {
     for (vesk_node h = 1; h < store.slotCount(); ++h) {
         const vesk::NodeSlot& s = *store.slotAt(h);
         const std::string* header = vesk::headerCommentOf(s);
-        if ((!s.comment.empty() && s.comment.back() == '\n') || (header && !header->empty() && header->back() == '\n')) {
-            return true;
-        }
+        const auto endsInLineFeed = [](const std::string& c) { return !c.empty() && c.back() == '\n'; };
+        if (endsInLineFeed(s.comment) || (header && endsInLineFeed(*header))) return true;
     }
     return false;
 }

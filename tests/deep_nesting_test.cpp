@@ -165,7 +165,8 @@ TEST_P(DeepNesting, EveryWalkOnSmallStack) {
         ASSERT_EQ(vesk_table_col_append(doc, table, "c", 1), VESK_OK);
         ASSERT_EQ(vesk_table_row_append(doc, table, row), VESK_OK);
         const bool blockBottom = vesk_node_kind(doc, bottom) == VESK_KIND_BLOCK;
-        ASSERT_EQ(blockBottom ? vesk_map_set(doc, bottom, "t", 1, table) : vesk_array_push(doc, bottom, table), VESK_OK);
+        ASSERT_EQ(blockBottom ? vesk_map_set(doc, bottom, "t", 1, table) : vesk_array_push(doc, bottom, table),
+                  VESK_OK);
         const std::string message = "exception: Table::append \xE2\x80\x94 missing required field 'c'";
         for (vesk_node node : {vesk_node(0), vesk_node(2)}) {
             vesk_error err{};

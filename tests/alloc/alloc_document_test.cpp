@@ -192,7 +192,8 @@ TEST(AllocationFailure, EachOrdering) {
                 // All or nothing: sorting itself needs no memory, or makes
                 // do without, once every block is collected.
                 const bool unchanged = describeStore(doc->store) == before;
-                EXPECT_TRUE(unchanged || written(doc) == ordered) << c.name << " left a partial order, allocation " << n;
+                EXPECT_TRUE(unchanged || written(doc) == ordered)
+                    << c.name << " left a partial order, allocation " << n;
                 // Still usable: the ordering can be done now.
                 c.order(doc);
             }

@@ -29,7 +29,9 @@ for target in $targets; do
     # New inputs go to the first directory; the corpus is only read.
     "build-fuzz/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
         -artifact_prefix="build-fuzz/crashes/$target-" -print_final_stats=1 "$found" "$corpus"
-    "build-fuzz/fuzz/$target" -merge=1 "$minimal" "$corpus" "$found" 2>&1 | grep -E "MERGE-OUTER: [0-9]+ new files" || true
+    # Edges alone, not hit counts, decide what is kept: a few hundred inputs.
+    "build-fuzz/fuzz/$target" -merge=1 -use_counters=0 "$minimal" "$corpus" "$found" 2>&1 |
+        grep -E "MERGE-OUTER: [0-9]+ new files" || true
     rm -rf "$corpus" "$found"
     mv "$minimal" "$corpus"
     echo "$target: $(ls "$corpus" | wc -l) inputs in $corpus"

@@ -172,8 +172,8 @@ VESK_API vesk_doc *vesk_doc_parse_fp(FILE *fp, const char *source_name, vesk_err
  * (indent, indent_len): NULL means one tab, length 0 no indentation. err may
  * be NULL and is cleared first. A NULL doc fails with "doc is null"; a table
  * row without exactly its table's columns, a keyed-table row lacking a column
- * of the first row, and lack of memory with "exception: " and the reason
- * (no message when the returned block itself cannot be allocated).
+ * of the first row, and lack of memory with "exception: " and the reason;
+ * no message when the heap cannot supply it or the returned block.
  * Returns a malloc block (vesk_owned_str_free); {NULL, 0} on failure. */
 VESK_API vesk_owned_str vesk_doc_serialize(const vesk_doc *doc, const char *indent, uint64_t indent_len,
                                            vesk_error *err);
@@ -209,8 +209,9 @@ VESK_API vesk_str vesk_parse_error_code_name(uint32_t code);
  * after every other check; storing the child that is already at that key or
  * position is VESK_OK and releases nothing.
  *
- * Readers (a count, a handle or a view) allocate nothing, so they cannot
- * fail for lack of memory; each setter says what running out of it gives. */
+ * Readers (a count, a handle or a view; not vesk_map_get_or_insert) allocate
+ * nothing, so they cannot fail for lack of memory; each setter says what
+ * running out of it gives. */
 
 /* Returns a view of the node's comment; works on every valid handle, a
  * released slot included (whose comment goes when the slot is reused). */

@@ -100,6 +100,8 @@ typedef struct vesk_error {
 
 /* ---- Conventions and memory ------------------------------------------- */
 
+/* None of these four allocates, so none can fail for lack of memory. */
+
 /* Returns VESK_FFI_ABI_VERSION (3). */
 VESK_API uint32_t vesk_ffi_abi_version(void);
 
@@ -115,6 +117,9 @@ VESK_API void vesk_owned_str_free(vesk_owned_str *s);
 VESK_API void vesk_error_clear(vesk_error *err);
 
 /* ---- Documents and nodes ---------------------------------------------- */
+
+/* Only vesk_doc_new allocates; the other four cannot fail for lack of
+ * memory. */
 
 /* Creates an empty document: slot 0 and an empty root block at handle 1.
  * Returns NULL when memory runs out. Free it with vesk_doc_free. */
@@ -142,7 +147,10 @@ VESK_API int32_t vesk_node_is_container(const vesk_doc *doc, vesk_node node);
  * on failure. `err` may be NULL; it is cleared first. A parse error fills
  * code, line (>= 1), column, offset and the rendered message
  * "[name:]line:column: error: message" followed by the source line and a
- * caret; any other failure only the message. */
+ * caret; any other failure only the message. Lack of memory gives NULL with
+ * "exception: " and the reason (std::bad_alloc's description, such as
+ * "exception: std::bad_alloc"), and no message at all when even that cannot
+ * be allocated. */
 
 /* Parses text_len bytes of text (any bytes; NULL is the empty text). The text
  * is copied; source_name (NUL-terminated, may be NULL) prefixes error
@@ -162,8 +170,10 @@ VESK_API vesk_doc *vesk_doc_parse_fp(FILE *fp, const char *source_name, vesk_err
 
 /* Writes the document as canonical text, each level indented by the unit
  * (indent, indent_len): NULL means one tab, length 0 no indentation. err may
- * be NULL and is cleared first. A NULL doc fails with "doc is null", a table
- * row without exactly its table's columns with "exception: " and the reason.
+ * be NULL and is cleared first. A NULL doc fails with "doc is null"; a table
+ * row without exactly its table's columns, a keyed-table row lacking a column
+ * of the first row, and lack of memory with "exception: " and the reason;
+ * no message when the heap cannot supply it or the returned block.
  * Returns a malloc block (vesk_owned_str_free); {NULL, 0} on failure. */
 VESK_API vesk_owned_str vesk_doc_serialize(const vesk_doc *doc, const char *indent, uint64_t indent_len,
                                            vesk_error *err);
@@ -177,7 +187,7 @@ VESK_API vesk_owned_str vesk_node_serialize(const vesk_doc *doc, vesk_node node,
 
 /* Returns the name of a parse error code (0 "UnexpectedToken" to 9
  * "KeyInBlock"); the empty view for a code above 9. The view is static and
- * never expires. */
+ * never expires; nothing is allocated. */
 VESK_API vesk_str vesk_parse_error_code_name(uint32_t code);
 
 /* ---- Comments, strings, arrays and blocks ----------------------------- */
@@ -197,7 +207,11 @@ VESK_API vesk_str vesk_parse_error_code_name(uint32_t code);
  * empty string. A live node that already has a parent, the root, and the
  * container itself or one of its ancestors are refused with VESK_INVALID,
  * after every other check; storing the child that is already at that key or
- * position is VESK_OK and releases nothing. */
+ * position is VESK_OK and releases nothing.
+ *
+ * Readers (a count, a handle or a view; not vesk_map_get_or_insert) allocate
+ * nothing, so they cannot fail for lack of memory; each setter says what
+ * running out of it gives. */
 
 /* Returns a view of the node's comment; works on every valid handle, a
  * released slot included (whose comment goes when the slot is reused). */
@@ -293,7 +307,9 @@ VESK_API vesk_status vesk_map_remove(vesk_doc *doc, vesk_node map, const char *k
  * editing them. A table or keyed table owns its rows and releases one that is
  * replaced or removed; attaching follows the rules told under Children above
  * (a row that already has a parent is refused with VESK_INVALID). Neither
- * kind checks its rows' cells against its columns. */
+ * kind checks its rows' cells against its columns. Readers allocate nothing,
+ * so they cannot fail for lack of memory; each setter says what running out
+ * of it gives. */
 
 /* Returns the number of columns of a table. */
 VESK_API uint64_t vesk_table_col_count(const vesk_doc *doc, vesk_node table);

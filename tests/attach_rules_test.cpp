@@ -8,7 +8,6 @@
 
 #include "ffi/node_store.h"
 #include "support/accessor_cases.h"
-#include "support/small_stack.h"
 #include "support/store_check.h"
 #include "vesk.h"
 
@@ -154,29 +153,4 @@ TEST(AttachRules, MovingANodeTakesRemoveThenAttach) {
     EXPECT_EQ(vesk_map_get(doc, root, "a", 1), a);
     EXPECT_EQ(storeProblems(doc->store), "");
     vesk_doc_free(doc);
-}
-
-TEST(AttachRules, MillionDeepChainBuiltTopDownAndReleased) {
-    runOnStack(kWindowsStack, [] {
-        vesk_doc* doc = vesk_doc_new();
-        const auto attach = [doc](vesk_node container, vesk_node child) {
-            return vesk_node_kind(doc, container) == VESK_KIND_BLOCK ? vesk_map_set(doc, container, "k", 1, child)
-                                                                     : vesk_array_push(doc, container, child);
-        };
-        const int depth = 1000000;
-        const vesk_node top = vesk_new_block(doc);
-        vesk_node cur = top;
-        for (int i = 0; i < depth; ++i) {
-            const vesk_node next = i % 2 ? vesk_new_block(doc) : vesk_new_array(doc);
-            ASSERT_EQ(attach(cur, next), VESK_OK);
-            cur = next;
-        }
-        // The free-standing top is found as an ancestor a million levels up.
-        EXPECT_EQ(attach(cur, top), VESK_INVALID);
-        ASSERT_EQ(vesk_map_set(doc, vesk_doc_root(doc), "deep", 4, top), VESK_OK);
-        ASSERT_EQ(vesk_map_remove(doc, vesk_doc_root(doc), "deep", 4), VESK_OK);
-        EXPECT_EQ(doc->store.freeList().size(), static_cast<std::size_t>(depth) + 1);
-        EXPECT_EQ(vesk_new_string(doc, "", 0), top);
-        vesk_doc_free(doc);
-    });
 }

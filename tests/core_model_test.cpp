@@ -176,7 +176,7 @@ TEST(DeepValues, MillionLevelsDestroyOnSmallStack) {
     for (bool arrays : {false, true}) {
         test::runOnStack(test::kWindowsStack, [arrays] {
             VeskValue top(std::string("leaf"));
-            for (int i = 0; i < 1000000; ++i) {
+            for (std::size_t i = 0; i < test::kDeepLevels; ++i) {
                 if (arrays) {
                     Array a;
                     a.append(std::move(top));

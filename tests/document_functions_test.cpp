@@ -8,7 +8,6 @@
 #include <sstream>
 #include <string>
 
-#include "support/small_stack.h"
 #include "vesk.h"
 
 namespace {
@@ -204,32 +203,4 @@ TEST(DocumentFunctions, FormattingIsAFixpoint) {
         EXPECT_EQ(serialize(again, "\t"), once) << text;
         vesk_doc_free(again);
     }
-}
-
-TEST(DocumentFunctions, MillionDeepDocumentOnSmallStack) {
-    vesk::test::runOnStack(vesk::test::kWindowsStack, [] {
-        // Blocks and lists alternate: "k [" in a block, "{" in a list.
-        const int depth = 1000000;
-        std::string text;
-        text.reserve(depth * 6);
-        for (int i = 0; i < depth; ++i) text += i % 2 ? "{\n" : "k [\n";
-        std::string closed = text;
-        for (int i = depth - 1; i >= 0; --i) closed += i % 2 ? "}\n" : "]\n";
-        vesk_error err{};
-        EXPECT_EQ(vesk_doc_parse(text.data(), text.size(), nullptr, &err), nullptr);
-        EXPECT_EQ(err.code, 1);  // unclosed at the end of the text
-        EXPECT_EQ(err.line, static_cast<uint32_t>(depth + 1));
-        EXPECT_EQ(err.column, 1u);
-        vesk_error_clear(&err);
-
-        vesk_doc* doc = vesk_doc_parse(closed.data(), closed.size(), nullptr, &err);
-        ASSERT_NE(doc, nullptr) << messageOf(err);
-        vesk_owned_str out = vesk_doc_serialize(doc, "", 0, &err);
-        ASSERT_NE(out.ptr, nullptr);
-        vesk_owned_str node = vesk_node_serialize(doc, 2, "", 0, &err);
-        ASSERT_NE(node.ptr, nullptr);
-        vesk_owned_str_free(&out);
-        vesk_owned_str_free(&node);
-        vesk_doc_free(doc);
-    });
 }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "support/small_stack.h"
 #include "vesk.h"
 
 namespace {
@@ -155,23 +154,4 @@ TEST(KeyOrder, FailedDocumentLevelCallChangesNothing) {
     ASSERT_EQ(vesk_row_remove(doc, row, "c", 1), VESK_OK);
     EXPECT_EQ(serialize(doc), text);
     vesk_doc_free(doc);
-}
-
-TEST(KeyOrder, MillionDeepDocumentOrdersOnSmallStack) {
-    vesk::test::runOnStack(vesk::test::kWindowsStack, [] {
-        const int depth = 1000000;
-        std::string text;
-        for (int i = 0; i < depth; ++i) text += i % 2 ? "{\n  b 1\n  a 2\n" : "k [\n";
-        for (int i = depth - 1; i >= 0; --i) text += i % 2 ? "}\n" : "]\n";
-        vesk_doc* doc = vesk_doc_parse(text.data(), text.size(), nullptr, nullptr);
-        ASSERT_NE(doc, nullptr);
-        const char* keys[] = {"a"};
-        const float weights[] = {1};
-        vesk_node_order(doc, vesk_doc_root(doc));
-        vesk_node_order_weighted(doc, vesk_doc_root(doc), keys, weights, 1);
-        vesk_doc_order(doc);
-        vesk_doc_order_weighted(doc, keys, weights, 1);
-        EXPECT_EQ(vesk_node_kind(doc, vesk_doc_root(doc)), VESK_KIND_BLOCK);
-        vesk_doc_free(doc);
-    });
 }

@@ -105,10 +105,10 @@ TEST(NodeStore, AttachRefusesSecondParentRootAndCycles) {
 TEST(NodeStore, MillionDeepSubtreeReleasesOnSmallStack) {
     test::runOnStack(test::kWindowsStack, [] {
         NodeStore store;
-        const int depth = 1000000;
+        const std::size_t depth = test::kDeepLevels;
         vesk_node top = store.allocNode(VESK_KIND_BLOCK);
         vesk_node cur = top;
-        for (int i = 0; i < depth; ++i) {
+        for (std::size_t i = 0; i < depth; ++i) {
             const vesk_node next = store.allocNode(i % 2 ? VESK_KIND_BLOCK : VESK_KIND_ARRAY);
             if (store.slotAt(cur)->kind == VESK_KIND_BLOCK) {
                 attach(store, cur, "k", next);
@@ -119,7 +119,7 @@ TEST(NodeStore, MillionDeepSubtreeReleasesOnSmallStack) {
             cur = next;
         }
         store.releaseNode(top);
-        ASSERT_EQ(store.freeList().size(), static_cast<std::size_t>(depth) + 1);
+        ASSERT_EQ(store.freeList().size(), depth + 1);
         // Children first: the deepest node went first, the top last.
         EXPECT_EQ(store.freeList().front(), cur);
         EXPECT_EQ(store.freeList().back(), top);

@@ -1,5 +1,5 @@
-// A million levels of nesting parse on a 1 MiB stack, and so does the error
-// at the end of such a text.
+// A million levels of nesting (a tenth under the sanitizers) parse on a
+// 1 MiB stack, and so does the error at the end of such a text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +11,7 @@ using namespace vesk;
 
 namespace {
 
-constexpr std::size_t kDepth = 1'000'000;
+constexpr std::size_t kDepth = test::kDeepLevels;
 
 enum class Shape { Blocks, Lists, Mixed };
 

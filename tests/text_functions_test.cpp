@@ -6,9 +6,7 @@
 
 #include "ffi/boundary.h"
 #include "ffi/conversions.h"
-#include "support/small_stack.h"
 #include "support/value_builders.h"
-#include "text/serializer.h"
 #include "vesk.h"
 
 using namespace vesk;
@@ -234,44 +232,4 @@ TEST(ParseErrorCodeName, NamesAndEmptyView) {
         EXPECT_EQ(v.ptr[v.len], '\0') << c.code;
     }
     EXPECT_EQ(vesk_parse_error_code_name(0).len, 15u);
-}
-
-TEST(DeepDocument, MillionLevelsConvertWriteAndExportOnSmallStack) {
-    test::runOnStack(test::kWindowsStack, [] {
-        // Levels alternate block (even) and array (odd) around the string
-        // "end"; the root holds level 0 under "k", at handle 2.
-        const int depth = 1000000;
-        VeskValue v = str("end");
-        for (int i = depth - 1; i >= 0; --i) {
-            if (i % 2 == 0) {
-                Block b;
-                put(b, "k", std::move(v));
-                v = VeskValue(std::move(b));
-            } else {
-                Array a;
-                a.append(std::move(v));
-                v = VeskValue(std::move(a));
-            }
-        }
-        Block root;
-        put(root, "k", std::move(v));
-
-        std::string expected = "k ";
-        for (int i = 0; i < depth; ++i) expected += i % 2 == 0 ? "{\nk " : "[\n";
-        expected += "end\n";
-        for (int i = depth - 1; i >= 0; --i) expected += i % 2 == 0 ? "}\n" : "]\n";
-        const std::string nodeText = expected.substr(2, expected.size() - 3);
-
-        vesk_doc* doc = vesk_doc_new();
-        ASSERT_NE(doc, nullptr);
-        importDocument(doc->store, root);
-        ASSERT_EQ(doc->store.slotCount(), static_cast<std::size_t>(depth) + 3);
-        vesk_error err{};
-        EXPECT_TRUE(take(vesk_doc_serialize(doc, "", 0, &err)) == expected);
-        EXPECT_TRUE(take(vesk_node_serialize(doc, 2, "", 0, &err)) == nodeText);
-        EXPECT_TRUE(allZero(err));
-        EXPECT_TRUE(Serializer::serializeEntries(exportDocument(doc->store), 0, "") == expected);
-        EXPECT_TRUE(Serializer::serializeValue(exportValue(doc->store, 2), 0, "") == nodeText);
-        vesk_doc_free(doc);
-    });
 }

@@ -15,7 +15,7 @@ std::string describeStore(const NodeStore& store);
 // The first broken invariant, or "" when the store is consistent: slot 0
 // reserved; the free list without duplicates, naming exactly the slots of
 // kind 0; every index naming each key at its position; every parent link
-// matched by exactly one listing in a live container, without cycles.
+// naming a live container that lists the node, without cycles.
 std::string storeProblems(const NodeStore& store);
 
 }  // namespace vesk::test

@@ -1,0 +1,206 @@
+// Parsing, writing and ordering a realistic document with each of their
+// allocations failing in turn: no exception leaves the library, every call
+// either succeeds in full or gives its documented failure result, and the
+// document it was given stays valid, usable, and either as it was or fully
+// done.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <new>
+#include <string>
+
+#include "ffi/node_store.h"
+#include "support/failing_allocator.h"
+#include "support/store_check.h"
+#include "vesk.h"
+
+using namespace vesk::test;
+
+namespace {
+
+std::string readFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const std::string& realisticText() {
+    static const std::string text = readFile(VESK_TEST_DATA "/realistic.vesk");
+    return text;
+}
+
+// The message of a call that ran out of memory.
+std::string outOfMemoryMessage() { return std::string("exception: ") + std::bad_alloc().what(); }
+
+std::string messageOf(const vesk_error& e) { return e.message ? std::string(e.message, e.message_len) : "<none>"; }
+
+std::string take(vesk_owned_str s) {
+    std::string out = s.ptr ? std::string(s.ptr, s.len) : std::string("<failed>");
+    vesk_owned_str_free(&s);
+    return out;
+}
+
+vesk_doc* parseRealistic() {
+    vesk_doc* doc = vesk_doc_parse(realisticText().data(), realisticText().size(), nullptr, nullptr);
+    EXPECT_NE(doc, nullptr);
+    return doc;
+}
+
+std::string written(const vesk_doc* doc) { return take(vesk_doc_serialize(doc, "  ", 2, nullptr)); }
+
+// Runs `attempt` with the n-th allocation failing for n = 1, 2, ... until it
+// runs without reaching that allocation (`attempt` returns whether it was
+// reached). Returns how many failures were injected. A call may survive a
+// failed allocation: freeing the core copies made along the way falls back
+// to a slower walk that needs no memory.
+std::size_t failEachAllocation(const std::function<bool(std::size_t n)>& attempt) {
+    std::size_t n = 1;
+    for (;; ++n) {
+        if (!attempt(n)) break;
+        if (n > 100000) {
+            ADD_FAILURE() << "no end to the allocations";
+            break;
+        }
+    }
+    return n - 1;
+}
+
+// Calls `call` with allocation n armed; true when that allocation failed.
+// Everything else runs uncounted.
+template <class F>
+bool armed(std::size_t n, F&& call) {
+    bool escaped = false;
+    failNthAllocation(n);
+    try {
+        call();
+    } catch (...) {
+        escaped = true;
+    }
+    const bool failed = disarmAllocationFailure();
+    EXPECT_FALSE(escaped) << "exception escaped with allocation " << n << " failing";
+    return failed;
+}
+
+}  // namespace
+
+TEST(AllocationFailure, ParseFromMemory) {
+    const std::string expected = [] {
+        vesk_doc* doc = parseRealistic();
+        std::string text = written(doc);
+        vesk_doc_free(doc);
+        return text;
+    }();
+    const std::size_t injected = failEachAllocation([&](std::size_t n) {
+        vesk_doc* doc = nullptr;
+        vesk_error err{};
+        const bool failed = armed(n, [&] {
+            doc = vesk_doc_parse(realisticText().data(), realisticText().size(), "name", &err);
+        });
+        if (doc) {
+            EXPECT_EQ(written(doc), expected) << n;
+        } else {
+            EXPECT_TRUE(failed) << messageOf(err);
+            EXPECT_EQ(messageOf(err), outOfMemoryMessage()) << n;
+            EXPECT_EQ(err.line, 0u) << n;
+        }
+        vesk_error_clear(&err);
+        vesk_doc_free(doc);
+        return failed;
+    });
+    EXPECT_GT(injected, 50u);
+}
+
+TEST(AllocationFailure, ParseFromStream) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(realisticText().data(), 1, realisticText().size(), file), realisticText().size());
+    const std::size_t injected = failEachAllocation([&](std::size_t n) {
+        std::rewind(file);
+        vesk_doc* doc = nullptr;
+        vesk_error err{};
+        const bool failed = armed(n, [&] { doc = vesk_doc_parse_fp(file, nullptr, &err); });
+        if (!doc) {
+            EXPECT_TRUE(failed) << messageOf(err);
+            EXPECT_EQ(messageOf(err), outOfMemoryMessage()) << n;
+        }
+        vesk_error_clear(&err);
+        vesk_doc_free(doc);
+        return failed;
+    });
+    std::fclose(file);
+    EXPECT_GT(injected, 50u);
+}
+
+TEST(AllocationFailure, SerializeDocumentAndNode) {
+    vesk_doc* doc = parseRealistic();
+    ASSERT_NE(doc, nullptr);
+    const std::string before = describeStore(doc->store);
+    const vesk_node nested = vesk_map_get(doc, vesk_doc_root(doc), "nested", 6);
+    for (vesk_node node : {vesk_node(0), nested}) {
+        const std::string expected = take(vesk_node_serialize(doc, node, "  ", 2, nullptr));
+        const std::size_t injected = failEachAllocation([&](std::size_t n) {
+            vesk_owned_str out{};
+            vesk_error err{};
+            const bool failed = armed(n, [&] { out = vesk_node_serialize(doc, node, "  ", 2, &err); });
+            if (out.ptr) {
+                EXPECT_EQ(messageOf(err), "<none>") << n;
+                EXPECT_EQ(take(out), expected) << n;
+            } else {
+                EXPECT_TRUE(failed) << messageOf(err);
+                EXPECT_EQ(out.len, 0u) << n;
+                EXPECT_EQ(messageOf(err), outOfMemoryMessage()) << n;
+            }
+            EXPECT_EQ(describeStore(doc->store), before) << n;
+            vesk_error_clear(&err);
+            return failed;
+        });
+        EXPECT_GT(injected, 10u) << node;
+    }
+    vesk_doc_free(doc);
+}
+
+TEST(AllocationFailure, EachOrdering) {
+    const char* keys[] = {"users", "name", "hosts", "a"};
+    const float weights[] = {2.0f, 1.0f, -1.0f, 3.0f};
+    struct Case {
+        const char* name;
+        std::function<void(vesk_doc*)> order;
+    };
+    const Case cases[] = {
+        {"vesk_doc_order", [](vesk_doc* d) { vesk_doc_order(d); }},
+        {"vesk_doc_order_weighted", [&](vesk_doc* d) { vesk_doc_order_weighted(d, keys, weights, 4); }},
+        {"vesk_node_order", [](vesk_doc* d) { vesk_node_order(d, vesk_doc_root(d)); }},
+        {"vesk_node_order_weighted",
+         [&](vesk_doc* d) { vesk_node_order_weighted(d, vesk_doc_root(d), keys, weights, 4); }},
+    };
+    for (const Case& c : cases) {
+        const std::string ordered = [&] {
+            vesk_doc* doc = parseRealistic();
+            c.order(doc);
+            std::string text = written(doc);
+            vesk_doc_free(doc);
+            return text;
+        }();
+        const std::size_t injected = failEachAllocation([&](std::size_t n) {
+            vesk_doc* doc = parseRealistic();
+            const std::string before = describeStore(doc->store);
+            const bool failed = armed(n, [&] { c.order(doc); });
+            EXPECT_EQ(storeProblems(doc->store), "") << c.name << " " << n;
+            if (failed) {
+                // All or nothing: sorting itself needs no memory, or makes
+                // do without, once every block is collected.
+                const bool unchanged = describeStore(doc->store) == before;
+                EXPECT_TRUE(unchanged || written(doc) == ordered)
+                    << c.name << " left a partial order, allocation " << n;
+                // Still usable: the ordering can be done now.
+                c.order(doc);
+            }
+            EXPECT_EQ(written(doc), ordered) << c.name << " " << n;
+            vesk_doc_free(doc);
+            return failed;
+        });
+        EXPECT_GT(injected, 0u) << c.name;
+    }
+}

@@ -60,6 +60,10 @@ private:
     Table parseTable(std::vector<Token> header, std::string headerComment);
     KeyedTable parseKeyedTable(std::string headerComment);
     void checkHeader(const std::vector<Token>& header) const;
+    // Reads the next row line and the comment before it; false when the rows
+    // end: at ']', at the end of the text, or at a '}' that leaves the line
+    // empty (the closing-bracket check then reports it).
+    bool nextRow(std::vector<Token>& cells, std::string& comment);
 
     // Puts a finished value into the innermost open container, then skips
     // the trivia after it.

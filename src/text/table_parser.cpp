@@ -27,6 +27,14 @@ Row buildRow(const std::vector<std::string>& names, std::vector<Token>& cells, s
 
 }  // namespace
 
+bool Parser::nextRow(std::vector<Token>& cells, std::string& comment) {
+    if (current_.kind == TokenKind::RightBracket || current_.kind == TokenKind::EndOfFile) return false;
+    comment = takePendingComment();
+    readRow(cells);
+    skipTrivia();  // comments that follow belong to the next row
+    return !cells.empty();
+}
+
 void Parser::checkHeader(const std::vector<Token>& header) const {
     std::unordered_set<std::string_view> seen;
     seen.reserve(header.size());
@@ -49,11 +57,8 @@ Table Parser::parseTable(std::vector<Token> header, std::string headerComment) {
     Table table(names);
     table.headerComment = std::move(headerComment);
     std::vector<Token> cells;
-    while (current_.kind != TokenKind::RightBracket && current_.kind != TokenKind::EndOfFile) {
-        std::string comment = takePendingComment();
-        readRow(cells);
-        skipTrivia();
-        if (cells.empty()) break;
+    std::string comment;
+    while (nextRow(cells, comment)) {
         if (cells.size() != names.size()) {
             raiseAt(ParseErrorCode::RaggedRow,
                     "row has " + std::to_string(cells.size()) + " value(s), expected " + std::to_string(names.size()),
@@ -78,11 +83,8 @@ KeyedTable Parser::parseKeyedTable(std::string headerComment) {
     KeyedTable table;
     table.headerComment = std::move(headerComment);
     std::vector<Token> cells;
-    while (current_.kind != TokenKind::RightBracket && current_.kind != TokenKind::EndOfFile) {
-        std::string comment = takePendingComment();
-        readRow(cells);
-        skipTrivia();
-        if (cells.empty()) break;
+    std::string comment;
+    while (nextRow(cells, comment)) {
         const Token& key = cells.front();
         if (cells.size() - 1 != names.size()) {
             raiseAt(ParseErrorCode::RaggedRow,

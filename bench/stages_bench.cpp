@@ -3,7 +3,7 @@
 
 #include "corpus.h"
 #include "ffi/conversions.h"
-#include "ffi/node_store.h"
+#include "ffi/document.h"
 #include "text/lexer.h"
 #include "text/parser.h"
 #include "text/serializer.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "ffi/node_store.h"
+#include "ffi/document.h"
 #include "support/accessor_cases.h"
 #include "support/store_check.h"
 #include "vesk.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "ffi/node_store.h"
+#include "ffi/document.h"
 #include "support/accessor_cases.h"
 #include "support/store_check.h"
 #include "vesk.h"

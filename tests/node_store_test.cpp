@@ -1,7 +1,7 @@
 // The node store: documents, handles, slot allocation and release.
 #include <gtest/gtest.h>
 
-#include "ffi/node_store.h"
+#include "ffi/document.h"
 #include "support/small_stack.h"
 #include "vesk.h"
 

@@ -6,6 +6,7 @@
 
 #include "ffi/boundary.h"
 #include "ffi/conversions.h"
+#include "ffi/document.h"
 #include "support/value_builders.h"
 #include "vesk.h"
 

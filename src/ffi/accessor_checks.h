@@ -2,7 +2,7 @@
 // handle to the slot, or to the result the function answers instead.
 #pragma once
 
-#include "ffi/node_store.h"
+#include "ffi/document.h"
 
 namespace vesk {
 

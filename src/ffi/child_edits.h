@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/ordered_map.h"
-#include "ffi/node_store.h"
+#include "ffi/document.h"
 
 namespace vesk {
 

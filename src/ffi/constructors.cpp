@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ffi/boundary.h"
-#include "ffi/node_store.h"
+#include "ffi/document.h"
 
 using namespace vesk;
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "core/value.h"
-#include "ffi/node_store.h"
+#include "store/node_store.h"
 
 namespace vesk {
 

@@ -2,7 +2,7 @@
 #include <new>
 
 #include "ffi/boundary.h"
-#include "ffi/node_store.h"
+#include "ffi/document.h"
 
 using vesk::guarded;
 

@@ -2,7 +2,7 @@
 
 #include "ffi/boundary.h"
 #include "ffi/conversions.h"
-#include "ffi/node_store.h"
+#include "ffi/document.h"
 #include "order/key_order.h"
 
 namespace {

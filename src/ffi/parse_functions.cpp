@@ -5,7 +5,7 @@
 
 #include "ffi/boundary.h"
 #include "ffi/conversions.h"
-#include "ffi/node_store.h"
+#include "ffi/document.h"
 #include "text/parser.h"
 
 namespace {

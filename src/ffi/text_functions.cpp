@@ -7,7 +7,7 @@
 
 #include "ffi/boundary.h"
 #include "ffi/conversions.h"
-#include "ffi/node_store.h"
+#include "ffi/document.h"
 #include "text/parse_error.h"
 #include "text/serializer.h"
 

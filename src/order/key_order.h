@@ -7,7 +7,7 @@
 #pragma once
 
 #include "core/value.h"
-#include "ffi/node_store.h"
+#include "store/node_store.h"
 #include "order/weights.h"
 
 namespace vesk {

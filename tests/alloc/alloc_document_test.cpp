@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "ffi/node_store.h"
+#include "ffi/document.h"
 #include "support/failing_allocator.h"
 #include "support/store_check.h"
 #include "vesk.h"

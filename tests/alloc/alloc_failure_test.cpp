@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/node_store.h"
+#include "ffi/document.h"
 #include "support/failing_allocator.h"
 #include "support/store_check.h"
 #include "vesk.h"

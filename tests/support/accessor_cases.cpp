@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "ffi/boundary.h"
-#include "ffi/node_store.h"
+#include "ffi/document.h"
 #include "support/store_check.h"
 
 namespace vesk::test {

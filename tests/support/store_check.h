@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ffi/node_store.h"
+#include "ffi/document.h"
 
 namespace vesk::test {
 

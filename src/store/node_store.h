@@ -127,8 +127,3 @@ private:
 };
 
 }  // namespace vesk
-
-// The opaque document of the C interface.
-struct vesk_doc {
-    vesk::NodeStore store;
-};

@@ -1,4 +1,4 @@
-#include "ffi/node_store.h"
+#include "store/node_store.h"
 
 #include <algorithm>
 

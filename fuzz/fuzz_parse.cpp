@@ -1,4 +1,5 @@
-// Any bytes through vesk_doc_parse. A parsed document writes a text that
+// Any bytes through the fast reader and the Parser, which must agree (the
+// same store, or both refuse), then through vesk_doc_parse. A parsed document writes a text that
 // parses again and writes the same text (the canonical layout is a fixpoint
 // once no comment ends in an empty line), whatever blank indentation unit it
 // was written with; a failure fills the error record in its documented shape.
@@ -6,8 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "ffi/conversions.h"
 #include "fuzz_support.h"
 #include "support/store_check.h"
+#include "text/parser.h"
+#include "text/store_reader.h"
 #include "vesk.h"
 
 namespace {
@@ -37,6 +41,24 @@ bool hasCommentEndingInLineFeed(const vesk_doc* doc) {
     return false;
 }
 
+void checkReaderAgainstParser(std::string_view text) {
+    vesk::NodeStore fast;
+    const bool read = vesk::readDocument(text, fast);
+    vesk::NodeStore reference;
+    bool parsed = true;
+    try {
+        vesk::Parser parser{std::string(text), "fuzz"};
+        vesk::importDocument(reference, parser.parseDocument());
+    } catch (const vesk::ParseError&) {
+        parsed = false;
+    }
+    require(read == parsed, read ? "the reader took a text the parser refuses" : "the reader refused a document");
+    if (read) {
+        require(vesk::test::describeStore(fast) == vesk::test::describeStore(reference),
+                "the reader built another store than the parser");
+    }
+}
+
 std::string tabText(const vesk_doc* doc, std::string_view what) {
     Written w = serialize(doc, 0, "\t");
     require(w.text.has_value(), what, w.error);
@@ -47,6 +69,7 @@ std::string tabText(const vesk_doc* doc, std::string_view what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    checkReaderAgainstParser(text);
     vesk_doc* doc = parse(text);
     if (!doc) return 0;
     require(vesk::test::storeProblems(doc->store).empty(), "parsed store inconsistent",

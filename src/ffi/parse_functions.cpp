@@ -7,17 +7,22 @@
 #include "ffi/conversions.h"
 #include "ffi/document.h"
 #include "text/parser.h"
+#include "text/store_reader.h"
 
 namespace {
 
 using vesk::reporting;
 
-// Parses `text` (taken over) into a new document; throws on failure.
-vesk_doc* parseToDocument(std::string text, const char* sourceName) {
-    vesk::Parser parser(std::move(text), sourceName ? std::string(sourceName) : std::string());
-    const vesk::Block root = parser.parseDocument();
+// Parses `text` into a new document; throws on failure. The fast reader
+// takes every valid document; for anything else the Parser finds and
+// reports the first error. Should the Parser accept a text the reader did
+// not, its result is imported, so a document is never refused wrongly.
+vesk_doc* parseToDocument(std::string_view text, const char* sourceName) {
     auto doc = std::make_unique<vesk_doc>();
-    vesk::importDocument(doc->store, root);
+    if (!vesk::readDocument(text, doc->store)) {
+        vesk::Parser parser(std::string(text), sourceName ? std::string(sourceName) : std::string());
+        vesk::importDocument(doc->store, parser.parseDocument());
+    }
     return doc.release();
 }
 
@@ -37,7 +42,7 @@ extern "C" {
 
 VESK_API vesk_doc* vesk_doc_parse(const char* text, uint64_t text_len, const char* source_name, vesk_error* err) {
     return reporting<vesk_doc*>(err, nullptr, [&] {
-        return parseToDocument(std::string(vesk::textArg(text, text_len)), source_name);
+        return parseToDocument(vesk::textArg(text, text_len), source_name);
     });
 }
 
@@ -54,7 +59,7 @@ VESK_API vesk_doc* vesk_doc_parse_file(const char* path, vesk_error* err) {
         // bytes read so far would silently lose the rest.
         if (std::ferror(file.get())) return fail(err, "file read error");
         file.reset();
-        return parseToDocument(std::move(text), path);
+        return parseToDocument(text, path);
     });
 }
 
@@ -69,7 +74,7 @@ VESK_API vesk_doc* vesk_doc_parse_fp(FILE* fp, const char* source_name, vesk_err
             text.append(chunk, got);
         } while (got == sizeof chunk);
         if (std::ferror(fp)) return fail(err, "file read error");
-        return parseToDocument(std::move(text), source_name);
+        return parseToDocument(text, source_name);
     });
 }
 

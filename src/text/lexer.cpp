@@ -1,24 +1,12 @@
 #include "text/lexer.h"
 
-#include <array>
 #include <string>
+
+#include "text/byte_classes.h"
 
 namespace vesk {
 
 namespace {
-
-// Fixed byte classes, independent of the locale: every byte that is neither
-// whitespace (space, tab, LF, VT, FF, CR) nor a delimiter ([ ] { } " #)
-// belongs to a bare word, NUL, other control bytes and 0x80-0xFF included.
-constexpr std::array<bool, 256> kWordByte = [] {
-    std::array<bool, 256> table{};
-    table.fill(true);
-    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r', '[', ']', '{', '}', '"', '#'}) table[c] = false;
-    return table;
-}();
-
-bool isWordByte(char c) noexcept { return kWordByte[static_cast<unsigned char>(c)]; }
-bool isLineBreak(char c) noexcept { return c == '\n' || c == '\r'; }
 
 constexpr std::string_view kUnterminated = "unterminated string";
 

@@ -1,0 +1,465 @@
+#include "text/store_reader.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "store/text_arena.h"
+#include "text/byte_classes.h"
+
+namespace vesk {
+
+namespace {
+
+// Thrown at the first byte that is not part of a valid document; caught in
+// readDocument. Only invalid input takes this path.
+struct NotADocument {};
+
+enum class Tok : unsigned char {
+    Word,
+    String,
+    Key,  // the bare word "key"
+    Comment,
+    LeftBrace,
+    RightBrace,
+    LeftBracket,
+    RightBracket,
+    Newline,
+    End,
+};
+
+// A token: its kind and its text (the word, the decoded string or the
+// comment), a view into the source or into the reader's arena.
+struct Token {
+    Tok kind = Tok::End;
+    std::string_view text;
+};
+
+class Reader {
+public:
+    Reader(std::string_view text, NodeStore& store) noexcept
+        : p_(text.data()), end_(text.data() + text.size()), store_(store) {}
+
+    void readAll();
+
+private:
+    // A block or list whose closing bracket is still to come.
+    struct Open {
+        vesk_node node;
+        bool list;
+    };
+
+    [[noreturn]] static void reject() { throw NotADocument{}; }
+
+    // Lexing: sets cur_ to the next token.
+    void next();
+    void lexString();
+    void lexComment();
+
+    // Grammar, one step each, as the Parser takes them.
+    void skipTrivia();
+    void checkLineEnd();
+    void expect(Tok kind) {
+        if (cur_.kind != kind) reject();
+        next();
+    }
+    std::string takeComment() noexcept {
+        std::string comment = std::move(pending_);
+        pending_.clear();
+        return comment;
+    }
+    void parseEntry();
+    void parseValue(std::string_view key);
+    void parseBracketed(std::string comment, std::string_view key);
+    void readRow(std::vector<std::string_view>& row);
+    bool nextRow(std::string& comment);
+    void parseTable(std::string comment, std::string headerComment, std::string_view key);
+    void parseKeyedTable(std::string comment, std::string_view key);
+    static void checkHeader(const std::vector<std::string_view>& names);
+
+    // Building: a node of `kind` with its comment, attached under `key` to
+    // the innermost open container (for a list, `key` is unused).
+    vesk_node addNode(std::uint8_t kind, std::string comment, std::string_view key);
+    vesk_node addRow(vesk_node table, std::string comment, const std::vector<std::string_view>& names,
+                     std::size_t firstCell);
+    NodeSlot& slot(vesk_node h) noexcept { return *store_.slotAt(h); }
+
+    const char* p_;
+    const char* end_;
+    NodeStore& store_;
+    Token cur_;
+    std::string pending_;       // comment lines read since the last value
+    std::vector<Open> open_;    // open_[0] is the root block
+    std::vector<std::string_view> header_, cells_;
+    TextArena decoded_;         // strings with escapes, decoded
+};
+
+void Reader::next() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
+    if (p_ == end_) {
+        cur_ = Token{Tok::End, {}};
+        return;
+    }
+    const char* start = p_;
+    switch (*p_) {
+        case '\n':
+        case '\r':
+            // A run of line breaks is one token; blanks between them end it.
+            do ++p_;
+            while (p_ != end_ && isLineBreak(*p_));
+            cur_ = Token{Tok::Newline, {}};
+            return;
+        case '"':
+            lexString();
+            return;
+        case '#':
+            lexComment();
+            return;
+        case '{':
+            ++p_;
+            cur_ = Token{Tok::LeftBrace, {}};
+            return;
+        case '}':
+            ++p_;
+            cur_ = Token{Tok::RightBrace, {}};
+            return;
+        case '[':
+            ++p_;
+            cur_ = Token{Tok::LeftBracket, {}};
+            return;
+        case ']':
+            ++p_;
+            cur_ = Token{Tok::RightBracket, {}};
+            return;
+        case '\v':
+        case '\f':
+            reject();
+        default:
+            break;
+    }
+    do ++p_;
+    while (p_ != end_ && isWordByte(*p_));
+    const std::string_view word(start, static_cast<std::size_t>(p_ - start));
+    cur_ = Token{word == "key" ? Tok::Key : Tok::Word, word};
+}
+
+void Reader::lexString() {
+    const char* begin = ++p_;  // after the opening quote
+    bool escaped = false;
+    for (;;) {
+        if (p_ == end_) reject();
+        const char c = *p_;
+        if (c == '"') break;
+        if (isLineBreak(c)) reject();
+        if (c == '\\') {
+            // A backslash as the last byte leaves the string unterminated.
+            if (p_ + 1 == end_) reject();
+            switch (p_[1]) {
+                case 'n':
+                case 'r':
+                case 't':
+                case '"':
+                case '\\':
+                    break;
+                default:
+                    reject();
+            }
+            escaped = true;
+            p_ += 2;
+            continue;
+        }
+        ++p_;
+    }
+    const std::size_t raw = static_cast<std::size_t>(p_ - begin);
+    ++p_;  // the closing quote
+    if (!escaped) {
+        cur_ = Token{Tok::String, std::string_view(begin, raw)};
+        return;
+    }
+    char* out = decoded_.reserve(raw);
+    std::size_t n = 0;
+    for (const char* q = begin; q != begin + raw; ++q) {
+        if (*q != '\\') {
+            out[n++] = *q;
+            continue;
+        }
+        switch (*++q) {
+            case 'n': out[n++] = '\n'; break;
+            case 'r': out[n++] = '\r'; break;
+            case 't': out[n++] = '\t'; break;
+            default: out[n++] = *q; break;  // '"' or '\\'
+        }
+    }
+    cur_ = Token{Tok::String, decoded_.commit(n)};
+}
+
+void Reader::lexComment() {
+    ++p_;  // '#'
+    if (p_ != end_ && *p_ == ' ') ++p_;
+    const char* begin = p_;
+    while (p_ != end_ && !isLineBreak(*p_)) ++p_;
+    cur_ = Token{Tok::Comment, std::string_view(begin, static_cast<std::size_t>(p_ - begin))};
+}
+
+void Reader::skipTrivia() {
+    for (;;) {
+        if (cur_.kind == Tok::Comment) {
+            // An empty first line adds nothing, so no line feed leads the text.
+            if (!pending_.empty()) pending_ += '\n';
+            pending_ += cur_.text;
+        } else if (cur_.kind != Tok::Newline) {
+            return;
+        }
+        next();
+    }
+}
+
+void Reader::checkLineEnd() {
+    // A comment on the line of an opening bracket belongs to nothing.
+    if (cur_.kind == Tok::Comment) next();
+    switch (cur_.kind) {
+        case Tok::RightBracket:
+        case Tok::RightBrace:
+        case Tok::Newline:
+        case Tok::End:
+            skipTrivia();
+            return;
+        default:
+            reject();
+    }
+}
+
+vesk_node Reader::addNode(std::uint8_t kind, std::string comment, std::string_view key) {
+    const Open parent = open_.back();
+    const vesk_node h = store_.allocNode(kind);
+    NodeSlot& parentSlot = slot(parent.node);
+    if (parent.list) {
+        itemsOf(parentSlot)->push_back(h);
+    } else {
+        OrderedMap<vesk_node>& entries = *entriesOf(parentSlot);
+        if (entries.contains(key)) reject();
+        entries.insertNew(std::string(key), h);
+    }
+    store_.link(parent.node, h);
+    slot(h).comment = std::move(comment);
+    return h;
+}
+
+void Reader::parseEntry() {
+    if (cur_.kind != Tok::Word && cur_.kind != Tok::String) reject();
+    const std::string_view key = cur_.text;
+    next();
+    parseValue(key);
+}
+
+// A scalar or tabular value is finished here; a block or list is opened and
+// finished by the loop of readAll.
+void Reader::parseValue(std::string_view key) {
+    std::string comment = takeComment();
+    switch (cur_.kind) {
+        case Tok::Word:
+        case Tok::String:
+        case Tok::Key: {
+            const vesk_node h = addNode(VESK_KIND_STRING, std::move(comment), key);
+            slot(h).text = cur_.text;
+            next();
+            skipTrivia();
+            return;
+        }
+        case Tok::LeftBracket:
+            parseBracketed(std::move(comment), key);
+            return;
+        case Tok::LeftBrace: {
+            next();
+            checkLineEnd();
+            const vesk_node h = addNode(VESK_KIND_BLOCK, std::move(comment), key);
+            open_.push_back(Open{h, false});
+            return;
+        }
+        default:
+            reject();
+    }
+}
+
+void Reader::parseBracketed(std::string comment, std::string_view key) {
+    next();  // '['
+    checkLineEnd();
+    switch (cur_.kind) {
+        case Tok::Key:
+            parseKeyedTable(std::move(comment), key);
+            return;
+        case Tok::LeftBrace:
+        case Tok::LeftBracket:
+            // The list's first item is a container; the comment before it
+            // stays pending for that item.
+            open_.push_back(Open{addNode(VESK_KIND_ARRAY, std::move(comment), key), true});
+            return;
+        default: {
+            // The first line decides: two or more tokens are a table header,
+            // one token is the list's first item, none an empty list (the
+            // comment before it is then dropped).
+            std::string firstComment = takeComment();
+            readRow(header_);
+            skipTrivia();
+            if (header_.size() >= 2) {
+                parseTable(std::move(comment), std::move(firstComment), key);
+                return;
+            }
+            const vesk_node list = addNode(VESK_KIND_ARRAY, std::move(comment), key);
+            open_.push_back(Open{list, true});
+            if (header_.size() == 1) {
+                const vesk_node item = addNode(VESK_KIND_STRING, std::move(firstComment), {});
+                slot(item).text = header_.front();
+            }
+        }
+    }
+}
+
+void Reader::readRow(std::vector<std::string_view>& row) {
+    row.clear();
+    for (;;) {
+        switch (cur_.kind) {
+            case Tok::RightBrace:
+            case Tok::RightBracket:
+            case Tok::Newline:
+            case Tok::End:
+                return;
+            case Tok::LeftBrace:
+            case Tok::LeftBracket:
+                reject();
+            default:
+                // A comment on a row line is one more cell.
+                row.push_back(cur_.text);
+                next();
+        }
+    }
+}
+
+bool Reader::nextRow(std::string& comment) {
+    if (cur_.kind == Tok::RightBracket || cur_.kind == Tok::End) return false;
+    comment = takeComment();
+    readRow(cells_);
+    skipTrivia();  // comments that follow belong to the next row
+    return !cells_.empty();
+}
+
+void Reader::checkHeader(const std::vector<std::string_view>& names) {
+    if (names.size() <= 16) {
+        for (std::size_t i = 1; i < names.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (names[i] == names[j]) reject();
+            }
+        }
+        return;
+    }
+    std::unordered_set<std::string_view> seen(names.begin(), names.end());
+    if (seen.size() != names.size()) reject();
+}
+
+vesk_node Reader::addRow(vesk_node table, std::string comment, const std::vector<std::string_view>& names,
+                         std::size_t firstCell) {
+    const vesk_node row = store_.allocNode(VESK_KIND_ROW);
+    store_.link(table, row);
+    NodeSlot& s = slot(row);
+    s.comment = std::move(comment);
+    OrderedMap<std::string>& cells = *cellsOf(s);
+    cells.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        cells.insertNew(std::string(names[i]), std::string(cells_[firstCell + i]));
+    }
+    return row;
+}
+
+// Columns are the first row's field names: a table without rows has none.
+void Reader::parseTable(std::string comment, std::string headerComment, std::string_view key) {
+    checkHeader(header_);
+    const vesk_node table = addNode(VESK_KIND_TABLE, std::move(comment), key);
+    *headerCommentOf(slot(table)) = std::move(headerComment);
+    std::string rowComment;
+    while (nextRow(rowComment)) {
+        if (cells_.size() != header_.size()) reject();
+        const vesk_node row = addRow(table, std::move(rowComment), header_, 0);
+        itemsOf(slot(table))->push_back(row);
+    }
+    expect(Tok::RightBracket);
+    if (!itemsOf(slot(table))->empty()) columnsOf(slot(table))->assign(header_.begin(), header_.end());
+    skipTrivia();
+}
+
+void Reader::parseKeyedTable(std::string comment, std::string_view key) {
+    std::string headerComment = takeComment();
+    next();  // the word key
+    // Any token but a name ends the header; what is left of the line goes
+    // to the rows, and a comment ending the line becomes the first row's.
+    header_.clear();
+    while (cur_.kind == Tok::Word || cur_.kind == Tok::String) {
+        header_.push_back(cur_.text);
+        next();
+    }
+    checkHeader(header_);
+    skipTrivia();
+    const vesk_node table = addNode(VESK_KIND_KEYED_TABLE, std::move(comment), key);
+    *headerCommentOf(slot(table)) = std::move(headerComment);
+    std::string rowComment;
+    while (nextRow(rowComment)) {
+        if (cells_.size() - 1 != header_.size()) reject();
+        const std::string_view rowKey = cells_.front();
+        if (entriesOf(slot(table))->contains(rowKey)) reject();
+        const vesk_node row = addRow(table, std::move(rowComment), header_, 1);
+        entriesOf(slot(table))->insertNew(std::string(rowKey), row);
+    }
+    expect(Tok::RightBracket);
+    if (!entriesOf(slot(table))->empty()) columnsOf(slot(table))->assign(header_.begin(), header_.end());
+    skipTrivia();
+}
+
+void Reader::readAll() {
+    open_.push_back(Open{store_.root(), false});
+    next();
+    skipTrivia();
+    // One step of the innermost open container per pass: close it at its
+    // closing bracket, else read one entry or list item, which may open a
+    // new innermost container.
+    for (;;) {
+        const Open inner = open_.back();
+        const Tok kind = cur_.kind;
+        if (inner.list) {
+            if (kind == Tok::RightBracket) {
+                next();
+                open_.pop_back();
+                skipTrivia();
+            } else if (kind == Tok::End) {
+                reject();
+            } else {
+                parseValue({});
+            }
+        } else if (open_.size() == 1) {
+            if (kind == Tok::End) break;
+            parseEntry();
+        } else if (kind == Tok::RightBrace) {
+            next();
+            open_.pop_back();
+            skipTrivia();
+        } else if (kind == Tok::Key || kind == Tok::End) {
+            reject();
+        } else {
+            parseEntry();
+        }
+    }
+}
+
+}  // namespace
+
+bool readDocument(std::string_view text, NodeStore& store) {
+    NodeStore fresh;
+    try {
+        Reader(text, fresh).readAll();
+    } catch (const NotADocument&) {
+        return false;
+    }
+    store.swap(fresh);
+    return true;
+}
+
+}  // namespace vesk

@@ -99,7 +99,7 @@ std::vector<vesk_node> reachableBlocks(const NodeStore& store, vesk_node top) {
 
 std::vector<std::string> keysOf(const NodeStore& store, vesk_node block) {
     std::vector<std::string> keys;
-    for (const auto& [key, child] : *vesk::entriesOf(*store.slotAt(block))) keys.push_back(key);
+    for (const auto& [key, child] : *vesk::entriesOf(*store.slotAt(block))) keys.emplace_back(key.view());
     return keys;
 }
 
@@ -112,8 +112,8 @@ void checkOrder(const NodeStore& store, vesk_node top, bool documentLevel, const
     for (vesk_node b : reachableBlocks(store, top)) {
         const auto& entries = vesk::entriesOf(*store.slotAt(b))->entries();
         for (std::size_t i = 1; i < entries.size(); ++i) {
-            const std::string& x = entries[i - 1].first;
-            const std::string& y = entries[i].first;
+            const std::string_view x = entries[i - 1].first;
+            const std::string_view y = entries[i].first;
             bool inOrder;
             if (documentLevel && !weights) {
                 const bool sx = store.slotAt(entries[i - 1].second)->kind == VESK_KIND_STRING;
@@ -141,7 +141,7 @@ void checkOrder(const NodeStore& store, vesk_node top, bool documentLevel, const
                     }
                 }
             }
-            require(inOrder, "block entries out of order", "'" + x + "' before '" + y + "'");
+            require(inOrder, "block entries out of order", "'" + std::string(x) + "' before '" + std::string(y) + "'");
         }
     }
 }

@@ -34,8 +34,8 @@ bool hasCommentEndingInLineFeed(const vesk_doc* doc) {
     const vesk::NodeStore& store = doc->store;
     for (vesk_node h = 1; h < store.slotCount(); ++h) {
         const vesk::NodeSlot& s = *store.slotAt(h);
-        const std::string* header = vesk::headerCommentOf(s);
-        const auto endsInLineFeed = [](const std::string& c) { return !c.empty() && c.back() == '\n'; };
+        const vesk::Text* header = vesk::headerCommentOf(s);
+        const auto endsInLineFeed = [](std::string_view c) { return !c.empty() && c.back() == '\n'; };
         if (endsInLineFeed(s.comment) || (header && endsInLineFeed(*header))) return true;
     }
     return false;

@@ -44,18 +44,23 @@ Block sampleDocument() {
     return root;
 }
 
-std::vector<std::string> keysOf(const OrderedMap<vesk_node>& m) {
+std::vector<std::string> keysOf(const Entries& m) {
     std::vector<std::string> keys;
-    for (const auto& e : m) keys.push_back(e.first);
+    for (const auto& e : m) keys.emplace_back(e.first.view());
     return keys;
 }
-std::vector<vesk_node> handlesOf(const OrderedMap<vesk_node>& m) {
+std::vector<vesk_node> handlesOf(const Entries& m) {
     std::vector<vesk_node> hs;
     for (const auto& e : m) hs.push_back(e.second);
     return hs;
 }
-std::vector<std::pair<std::string, std::string>> cellsIn(const OrderedMap<std::string>& m) {
-    return {m.begin(), m.end()};
+std::vector<std::string> namesIn(const std::vector<Text>& columns) {
+    return {columns.begin(), columns.end()};
+}
+std::vector<std::pair<std::string, std::string>> cellsIn(const Cells& m) {
+    std::vector<std::pair<std::string, std::string>> cells;
+    for (const auto& [column, text] : m) cells.emplace_back(column.view(), text.view());
+    return cells;
 }
 
 void expectSameStore(const NodeStore& a, const NodeStore& b) {
@@ -81,7 +86,7 @@ void expectSameStore(const NodeStore& a, const NodeStore& b) {
             EXPECT_EQ(*headerCommentOf(x), *headerCommentOf(y));
         }
         if (columnsOf(x)) {
-            EXPECT_EQ(*columnsOf(x), *columnsOf(y));
+            EXPECT_EQ(namesIn(*columnsOf(x)), namesIn(*columnsOf(y)));
         }
         if (cellsOf(x)) {
             EXPECT_EQ(cellsIn(*cellsOf(x)), cellsIn(*cellsOf(y)));
@@ -102,7 +107,7 @@ std::string invalidArgumentMessage(F&& f) {
 // Lists `child` under `key` in block `parent`; links it only when asked, so
 // that tests can plant handles the block does not own.
 void listEntry(NodeStore& store, vesk_node parent, const std::string& key, vesk_node child, bool link) {
-    entriesOf(*store.slotAt(parent))->insertNew(key, child);
+    entriesOf(*store.slotAt(parent))->insertNew(Text::copy(key), child);
     if (link) store.link(parent, child);
 }
 void listItem(NodeStore& store, vesk_node parent, vesk_node child, bool link) {
@@ -112,16 +117,16 @@ void listItem(NodeStore& store, vesk_node parent, vesk_node child, bool link) {
 
 vesk_node stringNode(NodeStore& store, const std::string& text, const std::string& comment = {}) {
     const vesk_node h = store.allocNode(VESK_KIND_STRING);
-    store.slotAt(h)->text = text;
-    store.slotAt(h)->comment = comment;
+    store.slotAt(h)->text = Text::copy(text);
+    store.slotAt(h)->comment = Text::copy(comment);
     return h;
 }
 
 vesk_node rowNode(NodeStore& store, std::initializer_list<std::pair<std::string, std::string>> cells,
                   const std::string& comment = {}) {
     const vesk_node h = store.allocNode(VESK_KIND_ROW);
-    for (const auto& [column, text] : cells) cellsOf(*store.slotAt(h))->insertNew(column, text);
-    store.slotAt(h)->comment = comment;
+    for (const auto& [column, text] : cells) cellsOf(*store.slotAt(h))->insertNew(Text::copy(column), Text::copy(text));
+    store.slotAt(h)->comment = Text::copy(comment);
     return h;
 }
 
@@ -168,12 +173,12 @@ TEST(Conversions, ImportNumbersHandlesInDocumentOrder) {
     EXPECT_EQ(*itemsOf(*store.slotAt(5)), (std::vector<vesk_node>{6, 7}));
     EXPECT_EQ(*headerCommentOf(*store.slotAt(5)), "hd");
     // Columns come from the first row in its order, not from the sorted fields.
-    EXPECT_EQ(*columnsOf(*store.slotAt(8)), (std::vector<std::string>{"name", "age"}));
+    EXPECT_EQ(namesIn(*columnsOf(*store.slotAt(8))), (std::vector<std::string>{"name", "age"}));
     EXPECT_EQ(*headerCommentOf(*store.slotAt(8)), "ht");
     EXPECT_EQ(*itemsOf(*store.slotAt(8)), (std::vector<vesk_node>{9, 10}));
     EXPECT_EQ(cellsIn(*cellsOf(*store.slotAt(10))),
               (std::vector<std::pair<std::string, std::string>>{{"age", "41"}, {"name", "Al"}}));
-    EXPECT_EQ(*columnsOf(*store.slotAt(11)), (std::vector<std::string>{"name"}));
+    EXPECT_EQ(namesIn(*columnsOf(*store.slotAt(11))), (std::vector<std::string>{"name"}));
     EXPECT_EQ(*headerCommentOf(*store.slotAt(11)), "hk");
     EXPECT_EQ(keysOf(*entriesOf(*store.slotAt(11))), (std::vector<std::string>{"u1", "u2"}));
     EXPECT_EQ(cellsOf(*store.slotAt(13))->at("name"), "Bo");
@@ -214,17 +219,17 @@ TEST(Conversions, ImportValueAddsAnUnattachedNodeReusingFreeSlots) {
 TEST(Conversions, ExportRaisesTableAppendFailures) {
     struct Case {
         const char* name;
-        void (*edit)(OrderedMap<std::string>& secondRow);
+        void (*edit)(Cells& secondRow);
         std::string message;
     };
     const Case cases[] = {
-        {"missing column", [](OrderedMap<std::string>& r) { r.erase(r.find("age")); },
+        {"missing column", [](Cells& r) { r.erase(r.find("age")); },
          "Table::append " + kDash + " missing required field 'age'"},
-        {"extra column", [](OrderedMap<std::string>& r) { r.insertNew("extra", "1"); },
+        {"extra column", [](Cells& r) { r.insertNew(Text::copy("extra"), Text::copy("1")); },
          "Table::append " + kDash + " unknown field 'extra'"},
-        {"renamed column, unknown reported first", [](OrderedMap<std::string>& r) {
+        {"renamed column, unknown reported first", [](Cells& r) {
              r.erase(r.find("name"));
-             r.insertNew("nom", "x");
+             r.insertNew(Text::copy("nom"), Text::copy("x"));
          },
          "Table::append " + kDash + " unknown field 'nom'"},
     };
@@ -241,7 +246,7 @@ TEST(Conversions, ExportRaisesTableAppendFailures) {
 TEST(Conversions, KeyedTableRowsAreNotCheckedAgainstColumns) {
     NodeStore store;
     importDocument(store, sampleDocument());
-    cellsOf(*store.slotAt(13))->insertNew("extra", "1");
+    cellsOf(*store.slotAt(13))->insertNew(Text::copy("extra"), Text::copy("1"));
     const VeskValue k = exportValue(store, 11);
     const Row& u2 = k.asKeyedTable().rows.at("u2");
     EXPECT_EQ(u2.values.at("extra"), "1");
@@ -289,7 +294,7 @@ TEST(Conversions, OnlyOwnedChildrenAreExported) {
     const vesk_node otherRow = rowNode(store, {{"a", "x"}});
     listItem(store, otherTable, otherRow, true);
     const vesk_node table = store.allocNode(VESK_KIND_TABLE);
-    columnsOf(*store.slotAt(table))->push_back("a");
+    columnsOf(*store.slotAt(table))->push_back(Text::copy("a"));
     listEntry(store, root, "t", table, true);
     listItem(store, table, rowNode(store, {{"a", "1"}}), true);
     listItem(store, table, stringNode(store, "not a row"), true);

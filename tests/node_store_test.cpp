@@ -11,7 +11,7 @@ namespace {
 
 // Attaches `child` under `key` of block `parent`, as the editing functions do.
 void attach(NodeStore& store, vesk_node parent, const std::string& key, vesk_node child) {
-    entriesOf(*store.slotAt(parent))->insertNew(key, child);
+    entriesOf(*store.slotAt(parent))->insertNew(Text::copy(key), child);
     store.link(parent, child);
 }
 

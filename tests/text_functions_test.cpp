@@ -189,7 +189,7 @@ TEST_F(Writing, SuccessClearsAnEarlierMessage) {
 }
 
 TEST_F(Writing, TableRowLackingAColumnFails) {
-    OrderedMap<std::string>& cells = *cellsOf(*doc->store.slotAt(11));
+    Cells& cells = *cellsOf(*doc->store.slotAt(11));
     cells.erase(cells.find("age"));
     const std::string message = "exception: Table::append " + kDash + " missing required field 'age'";
     for (vesk_node node : {vesk_node{1}, vesk_node{9}}) {
@@ -208,7 +208,7 @@ TEST_F(Writing, TableRowLackingAColumnFails) {
 }
 
 TEST_F(Writing, KeyedTableRowLackingAColumnFails) {
-    OrderedMap<std::string>& cells = *cellsOf(*doc->store.slotAt(14));
+    Cells& cells = *cellsOf(*doc->store.slotAt(14));
     cells.erase(cells.find("name"));
     const vesk_owned_str s = vesk_doc_serialize(doc, nullptr, 0, &err);
     EXPECT_EQ(s.ptr, nullptr);

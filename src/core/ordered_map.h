@@ -1,6 +1,8 @@
 // OrderedMap: string keys in first-insertion order, found through a hash
 // index of positions. Used for block entries, row cells and keyed-table rows,
-// in the core model and in the node store alike.
+// in the core model and in the node store alike. The key type K holds text
+// and converts to std::string_view: std::string in the core model, the
+// store's compact Text in the node store.
 #pragma once
 
 #include <stdexcept>
@@ -13,10 +15,10 @@
 
 namespace vesk {
 
-template <class V>
+template <class V, class K = std::string>
 class OrderedMap {
 public:
-    using Entry = std::pair<std::string, V>;
+    using Entry = std::pair<K, V>;
     static constexpr std::size_t npos = KeyIndex::npos;
 
     OrderedMap() noexcept = default;
@@ -40,7 +42,7 @@ public:
     // Position of the key, or npos.
     std::size_t find(std::string_view key) const noexcept {
         return index_.find(key, hashKey(key), [this](std::size_t p) -> std::string_view {
-            return entries_[p].first;
+            return std::string_view(entries_[p].first);
         });
     }
     bool contains(std::string_view key) const noexcept { return find(key) != npos; }
@@ -50,14 +52,14 @@ public:
     V& operator[](std::string_view key) {
         const std::uint64_t hash = hashKey(key);
         const std::size_t found = index_.find(key, hash, [this](std::size_t p) -> std::string_view {
-            return entries_[p].first;
+            return std::string_view(entries_[p].first);
         });
         if (found != npos) return entries_[found].second;
-        return append(std::string(key), hash, V{});
+        return append(K(key), hash, V{});
     }
 
     // Appends a key known to be absent. On failure nothing changes.
-    V& insertNew(std::string key, V value) {
+    V& insertNew(K key, V value) {
         const std::uint64_t hash = hashKey(key);
         return append(std::move(key), hash, std::move(value));
     }
@@ -90,7 +92,7 @@ public:
     }
 
 private:
-    V& append(std::string&& key, std::uint64_t hash, V&& value) {
+    V& append(K&& key, std::uint64_t hash, V&& value) {
         // Room first, so that recording the pair cannot fail half-way.
         if (entries_.size() == entries_.capacity()) {
             entries_.reserve(entries_.empty() ? 4 : entries_.size() * 2);

@@ -5,6 +5,7 @@
 #include <exception>
 #include <string_view>
 
+#include "store/text.h"
 #include "text/parse_error.h"
 #include "vesk.h"
 
@@ -13,7 +14,7 @@ namespace vesk {
 // The static empty view of every empty or failed text result.
 vesk_str emptyView() noexcept;
 // A view of stored text (which keeps a NUL after its last byte).
-inline vesk_str viewOf(const std::string& s) noexcept {
+inline vesk_str viewOf(const Text& s) noexcept {
     return s.empty() ? emptyView() : vesk_str{s.data(), s.size()};
 }
 // Caller text: a null pointer is the empty text whatever the length.

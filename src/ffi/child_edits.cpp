@@ -34,14 +34,14 @@ vesk_status removeItem(NodeStore& store, vesk_node container, std::vector<vesk_n
     return VESK_OK;
 }
 
-vesk_status setEntry(NodeStore& store, vesk_node container, OrderedMap<vesk_node>& entries,
+vesk_status setEntry(NodeStore& store, vesk_node container, Entries& entries,
                      std::string_view key, vesk_node child) {
     const std::size_t p = entries.find(key);
-    if (p != OrderedMap<vesk_node>::npos) return replaceChild(store, container, entries.entryAt(p).second, child);
-    return attachNew(store, container, child, [&] { entries.insertNew(std::string(key), child); });
+    if (p != Entries::npos) return replaceChild(store, container, entries.entryAt(p).second, child);
+    return attachNew(store, container, child, [&] { entries.insertNew(Text::copy(key), child); });
 }
 
-vesk_status removeEntry(NodeStore& store, vesk_node container, OrderedMap<vesk_node>& entries,
+vesk_status removeEntry(NodeStore& store, vesk_node container, Entries& entries,
                         std::string_view key) noexcept {
     const std::optional<vesk_node> old = eraseKey(entries, key);
     if (!old) return VESK_NOT_FOUND;

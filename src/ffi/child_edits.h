@@ -39,20 +39,20 @@ vesk_status removeItem(NodeStore& store, vesk_node container, std::vector<vesk_n
 // Stores `child` under `key` of `entries`: in place when the key is listed
 // (releasing the child it replaces), else appended last. Throws
 // std::bad_alloc, having changed nothing, when the new key cannot be stored.
-vesk_status setEntry(NodeStore& store, vesk_node container, OrderedMap<vesk_node>& entries,
+vesk_status setEntry(NodeStore& store, vesk_node container, Entries& entries,
                      std::string_view key, vesk_node child);
 
 // Removes the entry under `key`, then releases its child. VESK_NOT_FOUND
 // when the key is absent.
-vesk_status removeEntry(NodeStore& store, vesk_node container, OrderedMap<vesk_node>& entries,
+vesk_status removeEntry(NodeStore& store, vesk_node container, Entries& entries,
                         std::string_view key) noexcept;
 
 // Takes the pair under `key` out of an indexed sequence: later pairs move
 // down one place and the index follows them. Empty when the key is absent.
-template <class V>
-std::optional<V> eraseKey(OrderedMap<V>& map, std::string_view key) noexcept {
+template <class V, class K>
+std::optional<V> eraseKey(OrderedMap<V, K>& map, std::string_view key) noexcept {
     const std::size_t p = map.find(key);
-    if (p == OrderedMap<V>::npos) return std::nullopt;
+    if (p == map.npos) return std::nullopt;
     std::optional<V> taken(std::move(map.entryAt(p).second));
     map.erase(p);
     return taken;

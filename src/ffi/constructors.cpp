@@ -22,7 +22,7 @@ VESK_API vesk_node vesk_new_string(vesk_doc* doc, const char* text, uint64_t len
     if (!doc) return 0;
     return guarded<vesk_node>(0, [&] {
         // Copied before the slot is taken, so a failure takes no slot.
-        std::string copy(textArg(text, len));
+        Text copy = Text::copy(textArg(text, len));
         const vesk_node h = doc->store.allocNode(VESK_KIND_STRING);
         doc->store.slotAt(h)->text = std::move(copy);
         return h;

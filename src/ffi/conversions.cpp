@@ -6,6 +6,13 @@ namespace vesk {
 
 namespace {
 
+std::vector<std::string> namesOf(const std::vector<Text>& columns) {
+    std::vector<std::string> names;
+    names.reserve(columns.size());
+    for (const Text& c : columns) names.emplace_back(c.view());
+    return names;
+}
+
 // A block or array slot left empty, or a value whose alternative was lost to
 // a failed move, becomes a string node with empty text.
 const VeskValue& present(const ValuePtr& p) noexcept {
@@ -71,7 +78,7 @@ private:
     // Allocates a node of `kind` and lists it under `key` in the keyed
     // container `parent`, whose entries have room for it.
     vesk_node addEntry(vesk_node parent, const std::string& key, std::uint8_t kind) {
-        std::string ownKey = key;  // copied before the node exists
+        Text ownKey = store_.keep(key);  // copied before the node exists
         const vesk_node h = store_.allocNode(kind);
         entriesOf(slot(parent))->insertNew(std::move(ownKey), h);
         store_.link(parent, h);
@@ -88,13 +95,13 @@ private:
     }
 
     void fill(vesk_node h, const VeskValue& v) {
-        slot(h).comment = v.comment;
+        slot(h).comment = store_.keep(v.comment);
         switch (v.kind()) {
-            case VeskValue::String: slot(h).text = std::get<std::string>(v.value); break;
+            case VeskValue::String: slot(h).text = store_.keep(std::get<std::string>(v.value)); break;
             case VeskValue::BlockKind: openBlock(std::get<Block>(v.value), h); break;
             case VeskValue::ArrayKind: {
                 const Array& a = std::get<Array>(v.value);
-                *headerCommentOf(slot(h)) = a.headerComment;
+                *headerCommentOf(slot(h)) = store_.keep(a.headerComment);
                 openArray(a, h);
                 break;
             }
@@ -107,12 +114,13 @@ private:
     // Header comment, the first row's field names as columns, and room for
     // the rows.
     void openTabular(vesk_node h, const std::string& headerComment, const Row* first, std::size_t rowCount) {
+        Text header = store_.keep(headerComment);
         NodeSlot& s = slot(h);
-        *headerCommentOf(s) = headerComment;
+        *headerCommentOf(s) = std::move(header);
         if (first) {
-            std::vector<std::string>& columns = *columnsOf(s);
+            std::vector<Text>& columns = *columnsOf(s);
             columns.reserve(first->values.size());
-            for (const auto& cell : first->values) columns.push_back(cell.first);
+            for (const auto& cell : first->values) columns.push_back(store_.keep(cell.first));
         }
         if (auto* items = itemsOf(s)) items->reserve(rowCount);
         if (auto* entries = entriesOf(s)) entries->reserve(rowCount);
@@ -129,11 +137,10 @@ private:
     }
 
     void fillRow(vesk_node h, const Row& row) {
-        NodeSlot& s = slot(h);
-        s.comment = row.comment;
-        OrderedMap<std::string>& cells = *cellsOf(s);
+        slot(h).comment = store_.keep(row.comment);
+        Cells& cells = *cellsOf(slot(h));
         cells.reserve(row.values.size());
-        for (const auto& [field, text] : row.values) cells.insertNew(field, text);
+        for (const auto& [field, text] : row.values) cells.insertNew(store_.keep(field), store_.keep(text));
     }
 
     void run() {
@@ -201,7 +208,7 @@ private:
     }
 
     void openBlock(vesk_node node, Block& out) {
-        const OrderedMap<vesk_node>& entries = *entriesOf(slot(node));
+        const Entries& entries = *entriesOf(slot(node));
         if (entries.empty()) return;
         out.reserve(entries.size());
         stack_.push_back(Frame{node, 0, &out, nullptr});
@@ -219,17 +226,17 @@ private:
     void fill(VeskValue& out, vesk_node h) {
         const NodeSlot* s = store_.slotAt(h);
         if (!s) return;
-        out.comment = s->comment;
+        out.comment = s->comment.view();
         switch (s->kind) {
-            case VESK_KIND_STRING: std::get<std::string>(out.value) = s->text; break;
+            case VESK_KIND_STRING: std::get<std::string>(out.value) = s->text.view(); break;
             case VESK_KIND_BLOCK: openBlock(h, out.value.emplace<Block>()); break;
             case VESK_KIND_ARRAY: {
                 Array& a = out.value.emplace<Array>();
-                a.headerComment = *headerCommentOf(*s);
+                a.headerComment = headerCommentOf(*s)->view();
                 openArray(h, a);
                 break;
             }
-            case VESK_KIND_TABLE: fillTable(out.value.emplace<Table>(*columnsOf(*s)), h); break;
+            case VESK_KIND_TABLE: fillTable(out.value.emplace<Table>(namesOf(*columnsOf(*s))), h); break;
             case VESK_KIND_KEYED_TABLE: fillKeyedTable(out.value.emplace<KeyedTable>(), h); break;
             default: break;
         }
@@ -244,16 +251,16 @@ private:
 
     static Row rowOf(const NodeSlot& r) {
         Row row;
-        const OrderedMap<std::string>& cells = *cellsOf(r);
+        const Cells& cells = *cellsOf(r);
         row.values.reserve(cells.size());
-        for (const auto& [column, text] : cells) row.values[column] = text;
-        row.comment = r.comment;
+        for (const auto& [column, text] : cells) row.values[column] = text.view();
+        row.comment = r.comment.view();
         return row;
     }
 
     void fillTable(Table& t, vesk_node h) {
         const NodeSlot& s = slot(h);
-        t.headerComment = *headerCommentOf(s);
+        t.headerComment = headerCommentOf(s)->view();
         const std::vector<vesk_node>& items = *itemsOf(s);
         t.rows.reserve(items.size());
         for (vesk_node item : items) {
@@ -263,11 +270,11 @@ private:
 
     void fillKeyedTable(KeyedTable& t, vesk_node h) {
         const NodeSlot& s = slot(h);
-        t.headerComment = *headerCommentOf(s);
-        const OrderedMap<vesk_node>& entries = *entriesOf(s);
+        t.headerComment = headerCommentOf(s)->view();
+        const Entries& entries = *entriesOf(s);
         t.rows.reserve(entries.size());
         for (const auto& [key, item] : entries) {
-            if (const NodeSlot* r = ownedRow(h, item)) t.rows[key] = rowOf(*r);
+            if (const NodeSlot* r = ownedRow(h, item)) t.rows[key.view()] = rowOf(*r);
         }
     }
 
@@ -279,14 +286,14 @@ private:
             vesk_node child;
             VeskValue* target;
             if (f.block) {
-                const OrderedMap<vesk_node>& entries = *entriesOf(s);
+                const Entries& entries = *entriesOf(s);
                 if (f.next == entries.size()) {
                     stack_.pop_back();
                     continue;
                 }
                 const auto& [key, h] = entries.entryAt(f.next++);
                 child = h;
-                target = ((*f.block)[key] = std::make_unique<VeskValue>()).get();
+                target = ((*f.block)[key.view()] = std::make_unique<VeskValue>()).get();
             } else {
                 const std::vector<vesk_node>& items = *itemsOf(s);
                 if (f.next == items.size()) {

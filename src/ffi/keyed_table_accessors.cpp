@@ -43,9 +43,9 @@ VESK_API vesk_node vesk_keyed_table_row_at(const vesk_doc* doc, vesk_node table,
 VESK_API vesk_node vesk_keyed_table_row_get(const vesk_doc* doc, vesk_node table, const char* key, uint64_t key_len) {
     const NodeSlot* s = foundKeyedTable(doc, table);
     if (!s) return 0;
-    const OrderedMap<vesk_node>& rows = *entriesOf(*s);
+    const Entries& rows = *entriesOf(*s);
     const std::size_t p = rows.find(textArg(key, key_len));
-    return p != OrderedMap<vesk_node>::npos ? rows.entryAt(p).second : 0;
+    return p != Entries::npos ? rows.entryAt(p).second : 0;
 }
 
 VESK_API vesk_status vesk_keyed_table_col_append(vesk_doc* doc, vesk_node table, const char* name, uint64_t name_len) {
@@ -57,7 +57,7 @@ VESK_API vesk_status vesk_keyed_table_row_set(vesk_doc* doc, vesk_node table, co
     const NodeArg arg = checkedKind(doc, table, VESK_KIND_KEYED_TABLE);
     if (!arg.slot) return arg.status;
     if (!isRowArg(doc->store, row)) return VESK_WRONG_KIND;
-    OrderedMap<vesk_node>& rows = *entriesOf(*arg.slot);
+    Entries& rows = *entriesOf(*arg.slot);
     return guarded(VESK_INVALID, [&] { return setEntry(doc->store, table, rows, textArg(key, key_len), row); });
 }
 

@@ -11,7 +11,7 @@ using namespace vesk;
 
 namespace {
 
-const OrderedMap<vesk_node>* foundEntries(const vesk_doc* doc, vesk_node map) noexcept {
+const Entries* foundEntries(const vesk_doc* doc, vesk_node map) noexcept {
     const NodeSlot* s = foundKind(doc, map, VESK_KIND_BLOCK);
     return s ? entriesOf(*s) : nullptr;
 }
@@ -21,38 +21,38 @@ const OrderedMap<vesk_node>* foundEntries(const vesk_doc* doc, vesk_node map) no
 extern "C" {
 
 VESK_API uint64_t vesk_map_len(const vesk_doc* doc, vesk_node map) {
-    const OrderedMap<vesk_node>* entries = foundEntries(doc, map);
+    const Entries* entries = foundEntries(doc, map);
     return entries ? entries->size() : 0;
 }
 
 VESK_API vesk_str vesk_map_key_at(const vesk_doc* doc, vesk_node map, uint64_t pos) {
-    const OrderedMap<vesk_node>* entries = foundEntries(doc, map);
+    const Entries* entries = foundEntries(doc, map);
     return entries && pos < entries->size() ? viewOf(entries->entryAt(pos).first) : emptyView();
 }
 
 VESK_API vesk_node vesk_map_value_at(const vesk_doc* doc, vesk_node map, uint64_t pos) {
-    const OrderedMap<vesk_node>* entries = foundEntries(doc, map);
+    const Entries* entries = foundEntries(doc, map);
     return entries && pos < entries->size() ? entries->entryAt(pos).second : 0;
 }
 
 VESK_API vesk_node vesk_map_get(const vesk_doc* doc, vesk_node map, const char* key, uint64_t key_len) {
-    const OrderedMap<vesk_node>* entries = foundEntries(doc, map);
-    const std::size_t p = entries ? entries->find(textArg(key, key_len)) : OrderedMap<vesk_node>::npos;
-    return p != OrderedMap<vesk_node>::npos ? entries->entryAt(p).second : 0;
+    const Entries* entries = foundEntries(doc, map);
+    const std::size_t p = entries ? entries->find(textArg(key, key_len)) : Entries::npos;
+    return p != Entries::npos ? entries->entryAt(p).second : 0;
 }
 
 VESK_API vesk_node vesk_map_get_or_insert(vesk_doc* doc, vesk_node map, const char* key, uint64_t key_len) {
     const NodeArg arg = checkedKind(doc, map, VESK_KIND_BLOCK);
     if (!arg.slot) return 0;
     const std::string_view k = textArg(key, key_len);
-    OrderedMap<vesk_node>& entries = *entriesOf(*arg.slot);
+    Entries& entries = *entriesOf(*arg.slot);
     const std::size_t p = entries.find(k);
-    if (p != OrderedMap<vesk_node>::npos) return entries.entryAt(p).second;
+    if (p != Entries::npos) return entries.entryAt(p).second;
     return guarded<vesk_node>(0, [&] {
         // The entry goes in first, holding no node, so that whichever of the
         // two allocations fails, nothing is left behind. The entries live in
         // the block's body, which stays put when allocNode moves the slots.
-        entries.insertNew(std::string(k), 0);
+        entries.insertNew(Text::copy(k), 0);
         vesk_node fresh;
         try {
             fresh = doc->store.allocNode(VESK_KIND_STRING);
@@ -69,7 +69,7 @@ VESK_API vesk_node vesk_map_get_or_insert(vesk_doc* doc, vesk_node map, const ch
 VESK_API vesk_status vesk_map_set(vesk_doc* doc, vesk_node map, const char* key, uint64_t key_len, vesk_node child) {
     const NodeArg arg = checkedKind(doc, map, VESK_KIND_BLOCK, VESK_WRONG_KIND);
     if (!arg.slot) return arg.status;
-    OrderedMap<vesk_node>& entries = *entriesOf(*arg.slot);
+    Entries& entries = *entriesOf(*arg.slot);
     return guarded(VESK_INVALID, [&] { return setEntry(doc->store, map, entries, textArg(key, key_len), child); });
 }
 

@@ -20,14 +20,14 @@ VESK_API vesk_status vesk_node_comment_set(vesk_doc* doc, vesk_node node, const 
 
 VESK_API vesk_str vesk_node_header_comment_get(const vesk_doc* doc, vesk_node node) {
     const NodeSlot* s = foundNode(doc, node);
-    const std::string* header = s ? headerCommentOf(*s) : nullptr;
+    const Text* header = s ? headerCommentOf(*s) : nullptr;
     return header ? viewOf(*header) : emptyView();
 }
 
 VESK_API vesk_status vesk_node_header_comment_set(vesk_doc* doc, vesk_node node, const char* text, uint64_t len) {
     const NodeArg arg = checkedNode(doc, node);
     if (!arg.slot) return arg.status;
-    std::string* header = headerCommentOf(*arg.slot);
+    Text* header = headerCommentOf(*arg.slot);
     return header ? replaceText(*header, text, len) : VESK_WRONG_KIND;
 }
 

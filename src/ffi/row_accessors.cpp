@@ -12,7 +12,7 @@ using namespace vesk;
 
 namespace {
 
-const OrderedMap<std::string>* foundCells(const vesk_doc* doc, vesk_node row) noexcept {
+const Cells* foundCells(const vesk_doc* doc, vesk_node row) noexcept {
     const NodeSlot* s = foundKind(doc, row, VESK_KIND_ROW);
     return s ? cellsOf(*s) : nullptr;
 }
@@ -22,24 +22,24 @@ const OrderedMap<std::string>* foundCells(const vesk_doc* doc, vesk_node row) no
 extern "C" {
 
 VESK_API uint64_t vesk_row_col_count(const vesk_doc* doc, vesk_node row) {
-    const OrderedMap<std::string>* cells = foundCells(doc, row);
+    const Cells* cells = foundCells(doc, row);
     return cells ? cells->size() : 0;
 }
 
 VESK_API vesk_str vesk_row_col_name_at(const vesk_doc* doc, vesk_node row, uint64_t pos) {
-    const OrderedMap<std::string>* cells = foundCells(doc, row);
+    const Cells* cells = foundCells(doc, row);
     return cells && pos < cells->size() ? viewOf(cells->entryAt(pos).first) : emptyView();
 }
 
 VESK_API vesk_str vesk_row_col_value_at(const vesk_doc* doc, vesk_node row, uint64_t pos) {
-    const OrderedMap<std::string>* cells = foundCells(doc, row);
+    const Cells* cells = foundCells(doc, row);
     return cells && pos < cells->size() ? viewOf(cells->entryAt(pos).second) : emptyView();
 }
 
 VESK_API vesk_str vesk_row_get(const vesk_doc* doc, vesk_node row, const char* col, uint64_t col_len) {
-    const OrderedMap<std::string>* cells = foundCells(doc, row);
-    const std::size_t p = cells ? cells->find(textArg(col, col_len)) : OrderedMap<std::string>::npos;
-    return p != OrderedMap<std::string>::npos ? viewOf(cells->entryAt(p).second) : emptyView();
+    const Cells* cells = foundCells(doc, row);
+    const std::size_t p = cells ? cells->find(textArg(col, col_len)) : Cells::npos;
+    return p != Cells::npos ? viewOf(cells->entryAt(p).second) : emptyView();
 }
 
 VESK_API vesk_str vesk_row_comment_get(const vesk_doc* doc, vesk_node row) {
@@ -51,12 +51,13 @@ VESK_API vesk_status vesk_row_set(vesk_doc* doc, vesk_node row, const char* col,
                                   uint64_t value_len) {
     const NodeArg arg = checkedKind(doc, row, VESK_KIND_ROW);
     if (!arg.slot) return arg.status;
-    OrderedMap<std::string>& cells = *cellsOf(*arg.slot);
+    Cells& cells = *cellsOf(*arg.slot);
     const std::string_view column = textArg(col, col_len);
     const std::size_t p = cells.find(column);
-    if (p != OrderedMap<std::string>::npos) return replaceText(cells.entryAt(p).second, value, value_len);
+    if (p != Cells::npos) return replaceText(cells.entryAt(p).second, value, value_len);
     return guarded(VESK_INVALID, [&] {
-        cells.insertNew(std::string(column), std::string(textArg(value, value_len)));
+        Text name = Text::copy(column);
+        cells.insertNew(std::move(name), Text::copy(textArg(value, value_len)));
         return VESK_OK;
     });
 }

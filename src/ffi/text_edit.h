@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "ffi/boundary.h"
 
@@ -10,9 +9,9 @@ namespace vesk {
 
 // VESK_INVALID when the copy cannot be made (memory exhausted, text too long
 // to store); the stored text is then left as it was.
-inline vesk_status replaceText(std::string& stored, const char* text, std::uint64_t len) noexcept {
+inline vesk_status replaceText(Text& stored, const char* text, std::uint64_t len) noexcept {
     return guarded(VESK_INVALID, [&] {
-        stored.assign(textArg(text, len));
+        stored = Text::copy(textArg(text, len));
         return VESK_OK;
     });
 }

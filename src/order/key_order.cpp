@@ -35,9 +35,9 @@ void sortBlock(Block& block, const WeightTable* weights) noexcept {
     block.reindex();
 }
 
-void sortEntries(OrderedMap<vesk_node>& map, const WeightTable* weights) noexcept {
+void sortEntries(Entries& map, const WeightTable* weights) noexcept {
     auto& entries = map.entries();
-    using Entry = OrderedMap<vesk_node>::Entry;
+    using Entry = Entries::Entry;
     if (weights) {
         std::stable_sort(entries.begin(), entries.end(), [weights](const Entry& x, const Entry& y) {
             return weights->weightOf(x.first) < weights->weightOf(y.first);
@@ -75,7 +75,7 @@ void orderTree(Block& root, const WeightTable* weights) {
 }
 
 void orderSubtree(NodeStore& store, vesk_node h, const WeightTable* weights) {
-    std::vector<OrderedMap<vesk_node>*> blocks;
+    std::vector<Entries*> blocks;
     std::vector<vesk_node> pending{h};
     while (!pending.empty()) {
         const vesk_node cur = pending.back();

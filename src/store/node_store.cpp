@@ -4,7 +4,7 @@
 
 namespace vesk {
 
-OrderedMap<vesk_node>* entriesOf(NodeSlot& s) noexcept {
+Entries* entriesOf(NodeSlot& s) noexcept {
     if (!s.body) return nullptr;
     if (auto* b = std::get_if<BlockBody>(s.body.get())) return &b->entries;
     if (auto* k = std::get_if<KeyedTableBody>(s.body.get())) return &k->entries;
@@ -16,29 +16,29 @@ std::vector<vesk_node>* itemsOf(NodeSlot& s) noexcept {
     if (auto* t = std::get_if<TableBody>(s.body.get())) return &t->items;
     return nullptr;
 }
-std::string* headerCommentOf(NodeSlot& s) noexcept {
+Text* headerCommentOf(NodeSlot& s) noexcept {
     if (!s.body) return nullptr;
     if (auto* a = std::get_if<ArrayBody>(s.body.get())) return &a->headerComment;
     if (auto* t = std::get_if<TableBody>(s.body.get())) return &t->headerComment;
     if (auto* k = std::get_if<KeyedTableBody>(s.body.get())) return &k->headerComment;
     return nullptr;
 }
-std::vector<std::string>* columnsOf(NodeSlot& s) noexcept {
+std::vector<Text>* columnsOf(NodeSlot& s) noexcept {
     if (!s.body) return nullptr;
     if (auto* t = std::get_if<TableBody>(s.body.get())) return &t->columns;
     if (auto* k = std::get_if<KeyedTableBody>(s.body.get())) return &k->columns;
     return nullptr;
 }
-OrderedMap<std::string>* cellsOf(NodeSlot& s) noexcept {
+Cells* cellsOf(NodeSlot& s) noexcept {
     if (!s.body) return nullptr;
     if (auto* r = std::get_if<RowBody>(s.body.get())) return &r->cells;
     return nullptr;
 }
-const OrderedMap<vesk_node>* entriesOf(const NodeSlot& s) noexcept { return entriesOf(const_cast<NodeSlot&>(s)); }
+const Entries* entriesOf(const NodeSlot& s) noexcept { return entriesOf(const_cast<NodeSlot&>(s)); }
 const std::vector<vesk_node>* itemsOf(const NodeSlot& s) noexcept { return itemsOf(const_cast<NodeSlot&>(s)); }
-const std::string* headerCommentOf(const NodeSlot& s) noexcept { return headerCommentOf(const_cast<NodeSlot&>(s)); }
-const std::vector<std::string>* columnsOf(const NodeSlot& s) noexcept { return columnsOf(const_cast<NodeSlot&>(s)); }
-const OrderedMap<std::string>* cellsOf(const NodeSlot& s) noexcept { return cellsOf(const_cast<NodeSlot&>(s)); }
+const Text* headerCommentOf(const NodeSlot& s) noexcept { return headerCommentOf(const_cast<NodeSlot&>(s)); }
+const std::vector<Text>* columnsOf(const NodeSlot& s) noexcept { return columnsOf(const_cast<NodeSlot&>(s)); }
+const Cells* cellsOf(const NodeSlot& s) noexcept { return cellsOf(const_cast<NodeSlot&>(s)); }
 
 namespace {
 

@@ -1,46 +1,55 @@
 // The per-document node store: one flat array of slots, a handle being the
 // index of its slot. Slot 0 is reserved; released slots are reused last in,
 // first out.
+//
+// Texts are compact Texts: those read from a parsed text borrow from the
+// store's arena, which lives as long as the store; those set by editing own
+// a heap copy, freed when they are replaced or their node is released.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "core/ordered_map.h"
+#include "store/text.h"
+#include "store/text_arena.h"
 #include "vesk.h"
 
 namespace vesk {
 
 // What the non-string kinds hold beyond their comment; each kind carries only
 // its own fields.
+using Entries = OrderedMap<vesk_node, Text>;  // key -> child
+using Cells = OrderedMap<Text, Text>;         // column -> text
+
 struct BlockBody {
-    OrderedMap<vesk_node> entries;  // key -> child
+    Entries entries;
 };
 struct ArrayBody {
-    std::string headerComment;
+    Text headerComment;
     std::vector<vesk_node> items;
 };
 struct TableBody {
-    std::string headerComment;
+    Text headerComment;
     std::vector<vesk_node> items;  // row nodes
-    std::vector<std::string> columns;
+    std::vector<Text> columns;
 };
 struct KeyedTableBody {
-    std::string headerComment;
-    OrderedMap<vesk_node> entries;  // row key -> row node
-    std::vector<std::string> columns;
+    Text headerComment;
+    Entries entries;  // row key -> row node
+    std::vector<Text> columns;
 };
 struct RowBody {
-    OrderedMap<std::string> cells;  // column -> text
+    Cells cells;
 };
 using NodeBody = std::variant<BlockBody, ArrayBody, TableBody, KeyedTableBody, RowBody>;
 
 struct NodeSlot {
-    std::string comment;
-    std::string text;                // string nodes
+    Text comment;
+    Text text;                       // string nodes
     std::unique_ptr<NodeBody> body;  // blocks, arrays, tables, keyed tables, rows
     // The container that lists this node, 0 when none. A container walks,
     // exports and releases only the children whose link names it, so a
@@ -50,16 +59,16 @@ struct NodeSlot {
 };
 
 // Per-kind views of a slot's body: null when the kind has no such field.
-OrderedMap<vesk_node>* entriesOf(NodeSlot& s) noexcept;            // block, keyed table
-std::vector<vesk_node>* itemsOf(NodeSlot& s) noexcept;             // array, table
-std::string* headerCommentOf(NodeSlot& s) noexcept;                // array, table, keyed table
-std::vector<std::string>* columnsOf(NodeSlot& s) noexcept;         // table, keyed table
-OrderedMap<std::string>* cellsOf(NodeSlot& s) noexcept;            // row
-const OrderedMap<vesk_node>* entriesOf(const NodeSlot& s) noexcept;
+Entries* entriesOf(NodeSlot& s) noexcept;                 // block, keyed table
+std::vector<vesk_node>* itemsOf(NodeSlot& s) noexcept;    // array, table
+Text* headerCommentOf(NodeSlot& s) noexcept;              // array, table, keyed table
+std::vector<Text>* columnsOf(NodeSlot& s) noexcept;       // table, keyed table
+Cells* cellsOf(NodeSlot& s) noexcept;                     // row
+const Entries* entriesOf(const NodeSlot& s) noexcept;
 const std::vector<vesk_node>* itemsOf(const NodeSlot& s) noexcept;
-const std::string* headerCommentOf(const NodeSlot& s) noexcept;
-const std::vector<std::string>* columnsOf(const NodeSlot& s) noexcept;
-const OrderedMap<std::string>* cellsOf(const NodeSlot& s) noexcept;
+const Text* headerCommentOf(const NodeSlot& s) noexcept;
+const std::vector<Text>* columnsOf(const NodeSlot& s) noexcept;
+const Cells* cellsOf(const NodeSlot& s) noexcept;
 
 inline bool isContainerKind(unsigned kind) noexcept {
     return kind >= VESK_KIND_BLOCK && kind <= VESK_KIND_KEYED_TABLE;
@@ -107,11 +116,22 @@ public:
         return s && s->kind != VESK_KIND_NONE && s->parent == container;
     }
 
+    // A Text of `text` that borrows from the store's arena, for texts read
+    // in bulk (a parse, a rebuild): they stay until the store is destroyed.
+    // Throws std::bad_alloc, or std::length_error for a text too long.
+    Text keep(std::string_view text) {
+        if (text.empty()) return Text();
+        if (text.size() > Text::kMaxSize) throw std::length_error("text too long");
+        return Text::borrowing(arena_.store(text));
+    }
+    TextArena& arena() noexcept { return arena_; }
+
     // Exchanges the whole contents with another store.
     void swap(NodeStore& other) noexcept {
         slots_.swap(other.slots_);
         freeList_.swap(other.freeList_);
         std::swap(root_, other.root_);
+        std::swap(arena_, other.arena_);
     }
 
     const std::vector<vesk_node>& freeList() const noexcept { return freeList_; }
@@ -119,6 +139,7 @@ public:
 private:
     static void resetSlot(NodeSlot& s) noexcept;
 
+    TextArena arena_;  // declared first: outlives the slots that borrow from it
     std::vector<NodeSlot> slots_;
     // Its capacity always covers every slot, so pushing a released slot
     // never allocates.

@@ -64,25 +64,27 @@ private:
         if (cur_.kind != kind) reject();
         next();
     }
-    std::string takeComment() noexcept {
-        std::string comment = std::move(pending_);
+    // The comment lines read since the last value, kept in the store.
+    Text takeComment() {
+        Text comment = store_.keep(pending_);
         pending_.clear();
         return comment;
     }
     void parseEntry();
     void parseValue(std::string_view key);
-    void parseBracketed(std::string comment, std::string_view key);
+    void parseBracketed(Text comment, std::string_view key);
     void readRow(std::vector<std::string_view>& row);
-    bool nextRow(std::string& comment);
-    void parseTable(std::string comment, std::string headerComment, std::string_view key);
-    void parseKeyedTable(std::string comment, std::string_view key);
+    bool nextRow(Text& comment);
+    void parseTable(Text comment, Text headerComment, std::string_view key);
+    void parseKeyedTable(Text comment, std::string_view key);
     static void checkHeader(const std::vector<std::string_view>& names);
 
     // Building: a node of `kind` with its comment, attached under `key` to
     // the innermost open container (for a list, `key` is unused).
-    vesk_node addNode(std::uint8_t kind, std::string comment, std::string_view key);
-    vesk_node addRow(vesk_node table, std::string comment, const std::vector<std::string_view>& names,
-                     std::size_t firstCell);
+    vesk_node addNode(std::uint8_t kind, Text comment, std::string_view key);
+    // The header's names kept in the store, for columns and cells alike.
+    void keepNames();
+    vesk_node addRow(vesk_node table, Text comment, std::size_t firstCell);
     NodeSlot& slot(vesk_node h) noexcept { return *store_.slotAt(h); }
 
     const char* p_;
@@ -92,6 +94,7 @@ private:
     std::string pending_;       // comment lines read since the last value
     std::vector<Open> open_;    // open_[0] is the root block
     std::vector<std::string_view> header_, cells_;
+    std::vector<Text> names_;   // header_ kept in the store
     TextArena decoded_;         // strings with escapes, decoded
 };
 
@@ -230,16 +233,16 @@ void Reader::checkLineEnd() {
     }
 }
 
-vesk_node Reader::addNode(std::uint8_t kind, std::string comment, std::string_view key) {
+vesk_node Reader::addNode(std::uint8_t kind, Text comment, std::string_view key) {
     const Open parent = open_.back();
+    if (!parent.list && entriesOf(slot(parent.node))->contains(key)) reject();
+    Text ownKey = parent.list ? Text() : store_.keep(key);
     const vesk_node h = store_.allocNode(kind);
     NodeSlot& parentSlot = slot(parent.node);
     if (parent.list) {
         itemsOf(parentSlot)->push_back(h);
     } else {
-        OrderedMap<vesk_node>& entries = *entriesOf(parentSlot);
-        if (entries.contains(key)) reject();
-        entries.insertNew(std::string(key), h);
+        entriesOf(parentSlot)->insertNew(std::move(ownKey), h);
     }
     store_.link(parent.node, h);
     slot(h).comment = std::move(comment);
@@ -256,13 +259,14 @@ void Reader::parseEntry() {
 // A scalar or tabular value is finished here; a block or list is opened and
 // finished by the loop of readAll.
 void Reader::parseValue(std::string_view key) {
-    std::string comment = takeComment();
+    Text comment = takeComment();
     switch (cur_.kind) {
         case Tok::Word:
         case Tok::String:
         case Tok::Key: {
+            Text text = store_.keep(cur_.text);
             const vesk_node h = addNode(VESK_KIND_STRING, std::move(comment), key);
-            slot(h).text = cur_.text;
+            slot(h).text = std::move(text);
             next();
             skipTrivia();
             return;
@@ -282,7 +286,7 @@ void Reader::parseValue(std::string_view key) {
     }
 }
 
-void Reader::parseBracketed(std::string comment, std::string_view key) {
+void Reader::parseBracketed(Text comment, std::string_view key) {
     next();  // '['
     checkLineEnd();
     switch (cur_.kind) {
@@ -299,7 +303,7 @@ void Reader::parseBracketed(std::string comment, std::string_view key) {
             // The first line decides: two or more tokens are a table header,
             // one token is the list's first item, none an empty list (the
             // comment before it is then dropped).
-            std::string firstComment = takeComment();
+            Text firstComment = takeComment();
             readRow(header_);
             skipTrivia();
             if (header_.size() >= 2) {
@@ -309,8 +313,9 @@ void Reader::parseBracketed(std::string comment, std::string_view key) {
             const vesk_node list = addNode(VESK_KIND_ARRAY, std::move(comment), key);
             open_.push_back(Open{list, true});
             if (header_.size() == 1) {
+                Text text = store_.keep(header_.front());
                 const vesk_node item = addNode(VESK_KIND_STRING, std::move(firstComment), {});
-                slot(item).text = header_.front();
+                slot(item).text = std::move(text);
             }
         }
     }
@@ -336,7 +341,7 @@ void Reader::readRow(std::vector<std::string_view>& row) {
     }
 }
 
-bool Reader::nextRow(std::string& comment) {
+bool Reader::nextRow(Text& comment) {
     if (cur_.kind == Tok::RightBracket || cur_.kind == Tok::End) return false;
     comment = takeComment();
     readRow(cells_);
@@ -357,38 +362,58 @@ void Reader::checkHeader(const std::vector<std::string_view>& names) {
     if (seen.size() != names.size()) reject();
 }
 
-vesk_node Reader::addRow(vesk_node table, std::string comment, const std::vector<std::string_view>& names,
-                         std::size_t firstCell) {
+void Reader::keepNames() {
+    names_.clear();
+    names_.reserve(header_.size());
+    for (std::string_view name : header_) names_.push_back(store_.keep(name));
+}
+
+// Cell names borrow the bytes of the kept header names: both live in the
+// store's arena.
+vesk_node Reader::addRow(vesk_node table, Text comment, std::size_t firstCell) {
     const vesk_node row = store_.allocNode(VESK_KIND_ROW);
     store_.link(table, row);
     NodeSlot& s = slot(row);
     s.comment = std::move(comment);
-    OrderedMap<std::string>& cells = *cellsOf(s);
-    cells.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        cells.insertNew(std::string(names[i]), std::string(cells_[firstCell + i]));
+    Cells& cells = *cellsOf(s);
+    cells.reserve(names_.size());
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        Text value = store_.keep(cells_[firstCell + i]);
+        cells.insertNew(Text::borrowing(names_[i].view()), std::move(value));
     }
     return row;
 }
 
+namespace {
+
+std::vector<Text> borrowedCopies(const std::vector<Text>& names) {
+    std::vector<Text> copies;
+    copies.reserve(names.size());
+    for (const Text& name : names) copies.push_back(Text::borrowing(name.view()));
+    return copies;
+}
+
+}  // namespace
+
 // Columns are the first row's field names: a table without rows has none.
-void Reader::parseTable(std::string comment, std::string headerComment, std::string_view key) {
+void Reader::parseTable(Text comment, Text headerComment, std::string_view key) {
     checkHeader(header_);
+    keepNames();
     const vesk_node table = addNode(VESK_KIND_TABLE, std::move(comment), key);
     *headerCommentOf(slot(table)) = std::move(headerComment);
-    std::string rowComment;
+    Text rowComment;
     while (nextRow(rowComment)) {
         if (cells_.size() != header_.size()) reject();
-        const vesk_node row = addRow(table, std::move(rowComment), header_, 0);
+        const vesk_node row = addRow(table, std::move(rowComment), 0);
         itemsOf(slot(table))->push_back(row);
     }
     expect(Tok::RightBracket);
-    if (!itemsOf(slot(table))->empty()) columnsOf(slot(table))->assign(header_.begin(), header_.end());
+    if (!itemsOf(slot(table))->empty()) *columnsOf(slot(table)) = borrowedCopies(names_);
     skipTrivia();
 }
 
-void Reader::parseKeyedTable(std::string comment, std::string_view key) {
-    std::string headerComment = takeComment();
+void Reader::parseKeyedTable(Text comment, std::string_view key) {
+    Text headerComment = takeComment();
     next();  // the word key
     // Any token but a name ends the header; what is left of the line goes
     // to the rows, and a comment ending the line becomes the first row's.
@@ -398,19 +423,21 @@ void Reader::parseKeyedTable(std::string comment, std::string_view key) {
         next();
     }
     checkHeader(header_);
+    keepNames();
     skipTrivia();
     const vesk_node table = addNode(VESK_KIND_KEYED_TABLE, std::move(comment), key);
     *headerCommentOf(slot(table)) = std::move(headerComment);
-    std::string rowComment;
+    Text rowComment;
     while (nextRow(rowComment)) {
         if (cells_.size() - 1 != header_.size()) reject();
         const std::string_view rowKey = cells_.front();
         if (entriesOf(slot(table))->contains(rowKey)) reject();
-        const vesk_node row = addRow(table, std::move(rowComment), header_, 1);
-        entriesOf(slot(table))->insertNew(std::string(rowKey), row);
+        Text ownKey = store_.keep(rowKey);
+        const vesk_node row = addRow(table, std::move(rowComment), 1);
+        entriesOf(slot(table))->insertNew(std::move(ownKey), row);
     }
     expect(Tok::RightBracket);
-    if (!entriesOf(slot(table))->empty()) columnsOf(slot(table))->assign(header_.begin(), header_.end());
+    if (!entriesOf(slot(table))->empty()) *columnsOf(slot(table)) = borrowedCopies(names_);
     skipTrivia();
 }
 

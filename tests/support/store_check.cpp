@@ -7,11 +7,12 @@ namespace vesk::test {
 
 namespace {
 
-template <class V>
-std::string indexProblem(const OrderedMap<V>& map, vesk_node owner) {
+template <class V, class K>
+std::string indexProblem(const OrderedMap<V, K>& map, vesk_node owner) {
     for (std::size_t p = 0; p < map.size(); ++p) {
-        if (map.find(map.entryAt(p).first) != p) {
-            return "slot " + std::to_string(owner) + ": key '" + map.entryAt(p).first + "' not indexed at " +
+        const std::string_view key = map.entryAt(p).first;
+        if (map.find(key) != p) {
+            return "slot " + std::to_string(owner) + ": key '" + std::string(key) + "' not indexed at " +
                    std::to_string(p);
         }
     }

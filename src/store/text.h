@@ -7,9 +7,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <ostream>
-#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -31,14 +29,7 @@ public:
 
     // An owned copy. Throws std::bad_alloc, or std::length_error for a text
     // too long to store.
-    static Text copy(std::string_view text) {
-        if (text.empty()) return Text();
-        if (text.size() > kMaxSize) throw std::length_error("text too long");
-        char* block = new char[text.size() + 1];
-        std::memcpy(block, text.data(), text.size());
-        block[text.size()] = '\0';
-        return Text(block, static_cast<std::uint32_t>(text.size()), true);
-    }
+    static Text copy(std::string_view text);
 
     Text(Text&& other) noexcept : ptr_(other.ptr_), size_(other.size_), owned_(other.owned_) {
         other.forget();
@@ -71,8 +62,9 @@ private:
     Text(const char* ptr, std::uint32_t size, bool owned) noexcept
         : ptr_(ptr), size_(size), owned_(owned ? 1u : 0u) {}
     void release() noexcept {
-        if (owned_) delete[] ptr_;
+        if (owned_) freeCopy(ptr_);
     }
+    static void freeCopy(const char* ptr) noexcept;
     void forget() noexcept {
         ptr_ = "";
         size_ = 0;

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/key_index.h"
 #include "store/text_arena.h"
 #include "text/byte_classes.h"
 
@@ -44,11 +45,22 @@ public:
     void readAll();
 
 private:
+    // The children of a container being read, on top of a scratch stack
+    // (items_ for lists and tables, entries_ for blocks and keyed tables)
+    // from `first` on; they move into the container, sized exactly, once it
+    // is complete. Keyed children get a hash index of their keys once there
+    // are many, for the duplicate check.
+    struct Children {
+        std::size_t first = 0;
+        std::unique_ptr<KeyIndex> index;
+    };
     // A block or list whose closing bracket is still to come.
     struct Open {
         vesk_node node;
         bool list;
+        Children children;
     };
+    static constexpr std::size_t kLinearKeys = 8;
 
     [[noreturn]] static void reject() { throw NotADocument{}; }
 
@@ -82,6 +94,14 @@ private:
     // Building: a node of `kind` with its comment, attached under `key` to
     // the innermost open container (for a list, `key` is unused).
     vesk_node addNode(std::uint8_t kind, Text comment, std::string_view key);
+    // Lists `h` under `key` among the keyed children `c`; a key already
+    // there is not a document.
+    void addKeyed(Children& c, std::string_view key, vesk_node h);
+    Children beginItems() const noexcept { return Children{items_.size(), nullptr}; }
+    Children beginEntries() const noexcept { return Children{entries_.size(), nullptr}; }
+    void finishItems(const Children& c, std::vector<vesk_node>& out);
+    void finishEntries(const Children& c, Entries& out);
+    void close();
     // The header's names kept in the store, for columns and cells alike.
     void keepNames();
     vesk_node addRow(vesk_node table, Text comment, std::size_t firstCell);
@@ -93,6 +113,8 @@ private:
     Token cur_;
     std::string pending_;       // comment lines read since the last value
     std::vector<Open> open_;    // open_[0] is the root block
+    std::vector<vesk_node> items_;
+    std::vector<std::pair<Text, vesk_node>> entries_;
     std::vector<std::string_view> header_, cells_;
     std::vector<Text> names_;   // header_ kept in the store
     TextArena decoded_;         // strings with escapes, decoded
@@ -233,16 +255,61 @@ void Reader::checkLineEnd() {
     }
 }
 
-vesk_node Reader::addNode(std::uint8_t kind, Text comment, std::string_view key) {
-    const Open parent = open_.back();
-    if (!parent.list && entriesOf(slot(parent.node))->contains(key)) reject();
-    Text ownKey = parent.list ? Text() : store_.keep(key);
-    const vesk_node h = store_.allocNode(kind);
-    NodeSlot& parentSlot = slot(parent.node);
-    if (parent.list) {
-        itemsOf(parentSlot)->push_back(h);
+void Reader::addKeyed(Children& c, std::string_view key, vesk_node h) {
+    const std::size_t count = entries_.size() - c.first;
+    const auto keyAt = [this, &c](std::size_t p) -> std::string_view { return entries_[c.first + p].first; };
+    const std::uint64_t hash = hashKey(key);
+    if (c.index) {
+        if (c.index->find(key, hash, keyAt) != KeyIndex::npos) reject();
     } else {
-        entriesOf(parentSlot)->insertNew(std::move(ownKey), h);
+        for (std::size_t p = 0; p < count; ++p) {
+            if (keyAt(p) == key) reject();
+        }
+        if (count == kLinearKeys) {
+            c.index = std::make_unique<KeyIndex>();
+            c.index->reserve(2 * kLinearKeys);
+            for (std::size_t p = 0; p < count; ++p) c.index->insert(hashKey(keyAt(p)), p);
+        }
+    }
+    if (c.index) {
+        c.index->reserve(count + 1);
+        c.index->insert(hash, count);
+    }
+    entries_.emplace_back(store_.keep(key), h);
+}
+
+void Reader::finishItems(const Children& c, std::vector<vesk_node>& out) {
+    out.assign(items_.begin() + static_cast<std::ptrdiff_t>(c.first), items_.end());
+    items_.resize(c.first);
+}
+
+void Reader::finishEntries(const Children& c, Entries& out) {
+    out.reserve(entries_.size() - c.first);
+    for (std::size_t p = c.first; p < entries_.size(); ++p) {
+        out.insertNew(std::move(entries_[p].first), entries_[p].second);
+    }
+    entries_.resize(c.first);
+}
+
+// The innermost container is complete: its children move into it.
+void Reader::close() {
+    Open& inner = open_.back();
+    NodeSlot& s = slot(inner.node);
+    if (inner.list) {
+        finishItems(inner.children, *itemsOf(s));
+    } else {
+        finishEntries(inner.children, *entriesOf(s));
+    }
+    open_.pop_back();
+}
+
+vesk_node Reader::addNode(std::uint8_t kind, Text comment, std::string_view key) {
+    Open& parent = open_.back();
+    const vesk_node h = store_.allocNode(kind);
+    if (parent.list) {
+        items_.push_back(h);
+    } else {
+        addKeyed(parent.children, key, h);
     }
     store_.link(parent.node, h);
     slot(h).comment = std::move(comment);
@@ -278,7 +345,7 @@ void Reader::parseValue(std::string_view key) {
             next();
             checkLineEnd();
             const vesk_node h = addNode(VESK_KIND_BLOCK, std::move(comment), key);
-            open_.push_back(Open{h, false});
+            open_.push_back(Open{h, false, beginEntries()});
             return;
         }
         default:
@@ -294,11 +361,13 @@ void Reader::parseBracketed(Text comment, std::string_view key) {
             parseKeyedTable(std::move(comment), key);
             return;
         case Tok::LeftBrace:
-        case Tok::LeftBracket:
+        case Tok::LeftBracket: {
             // The list's first item is a container; the comment before it
             // stays pending for that item.
-            open_.push_back(Open{addNode(VESK_KIND_ARRAY, std::move(comment), key), true});
+            const vesk_node list = addNode(VESK_KIND_ARRAY, std::move(comment), key);
+            open_.push_back(Open{list, true, beginItems()});
             return;
+        }
         default: {
             // The first line decides: two or more tokens are a table header,
             // one token is the list's first item, none an empty list (the
@@ -311,7 +380,7 @@ void Reader::parseBracketed(Text comment, std::string_view key) {
                 return;
             }
             const vesk_node list = addNode(VESK_KIND_ARRAY, std::move(comment), key);
-            open_.push_back(Open{list, true});
+            open_.push_back(Open{list, true, beginItems()});
             if (header_.size() == 1) {
                 Text text = store_.keep(header_.front());
                 const vesk_node item = addNode(VESK_KIND_STRING, std::move(firstComment), {});
@@ -401,14 +470,15 @@ void Reader::parseTable(Text comment, Text headerComment, std::string_view key) 
     keepNames();
     const vesk_node table = addNode(VESK_KIND_TABLE, std::move(comment), key);
     *headerCommentOf(slot(table)) = std::move(headerComment);
+    const Children rows = beginItems();
     Text rowComment;
     while (nextRow(rowComment)) {
         if (cells_.size() != header_.size()) reject();
-        const vesk_node row = addRow(table, std::move(rowComment), 0);
-        itemsOf(slot(table))->push_back(row);
+        items_.push_back(addRow(table, std::move(rowComment), 0));
     }
     expect(Tok::RightBracket);
-    if (!itemsOf(slot(table))->empty()) *columnsOf(slot(table)) = borrowedCopies(names_);
+    if (items_.size() != rows.first) *columnsOf(slot(table)) = borrowedCopies(names_);
+    finishItems(rows, *itemsOf(slot(table)));
     skipTrivia();
 }
 
@@ -427,34 +497,32 @@ void Reader::parseKeyedTable(Text comment, std::string_view key) {
     skipTrivia();
     const vesk_node table = addNode(VESK_KIND_KEYED_TABLE, std::move(comment), key);
     *headerCommentOf(slot(table)) = std::move(headerComment);
+    Children rows = beginEntries();
     Text rowComment;
     while (nextRow(rowComment)) {
         if (cells_.size() - 1 != header_.size()) reject();
-        const std::string_view rowKey = cells_.front();
-        if (entriesOf(slot(table))->contains(rowKey)) reject();
-        Text ownKey = store_.keep(rowKey);
         const vesk_node row = addRow(table, std::move(rowComment), 1);
-        entriesOf(slot(table))->insertNew(std::move(ownKey), row);
+        addKeyed(rows, cells_.front(), row);
     }
     expect(Tok::RightBracket);
-    if (!entriesOf(slot(table))->empty()) *columnsOf(slot(table)) = borrowedCopies(names_);
+    if (entries_.size() != rows.first) *columnsOf(slot(table)) = borrowedCopies(names_);
+    finishEntries(rows, *entriesOf(slot(table)));
     skipTrivia();
 }
 
 void Reader::readAll() {
-    open_.push_back(Open{store_.root(), false});
+    open_.push_back(Open{store_.root(), false, beginEntries()});
     next();
     skipTrivia();
     // One step of the innermost open container per pass: close it at its
     // closing bracket, else read one entry or list item, which may open a
     // new innermost container.
     for (;;) {
-        const Open inner = open_.back();
         const Tok kind = cur_.kind;
-        if (inner.list) {
+        if (open_.back().list) {
             if (kind == Tok::RightBracket) {
                 next();
-                open_.pop_back();
+                close();
                 skipTrivia();
             } else if (kind == Tok::End) {
                 reject();
@@ -462,11 +530,14 @@ void Reader::readAll() {
                 parseValue({});
             }
         } else if (open_.size() == 1) {
-            if (kind == Tok::End) break;
+            if (kind == Tok::End) {
+                close();
+                break;
+            }
             parseEntry();
         } else if (kind == Tok::RightBrace) {
             next();
-            open_.pop_back();
+            close();
             skipTrivia();
         } else if (kind == Tok::Key || kind == Tok::End) {
             reject();

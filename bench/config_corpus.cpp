@@ -1,5 +1,6 @@
 #include "config_corpus.h"
 
+#include <iterator>
 #include <random>
 #include <string_view>
 #include <utility>

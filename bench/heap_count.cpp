@@ -66,15 +66,11 @@ void* calloc(std::size_t count, std::size_t size) noexcept {
 }
 
 void* realloc(void* ptr, std::size_t size) noexcept {
-    // The old block's size is read before glibc may release it; a failed
-    // realloc leaves the old block in place, counted again below.
-    removed(ptr);
+    // The old block's size is read before glibc may release it.
+    const std::int64_t old = counting && ptr != nullptr ? static_cast<std::int64_t>(malloc_usable_size(ptr)) : 0;
     void* p = __libc_realloc(ptr, size);
-    if (p == nullptr && size != 0) {
-        added(ptr);
-        if (counting && ptr != nullptr) --counts.allocations;
-        return nullptr;
-    }
+    if (p == nullptr && size != 0) return nullptr;  // the old block stays as it was
+    counts.live -= old;
     added(p);
     return p;
 }

@@ -5,6 +5,8 @@
 // allocators are all seen. Sizes are malloc_usable_size, the bytes each
 // block really takes from the heap. Counting is for one thread: switch it on
 // only around single-threaded work. Switched off, a wrapper costs one branch.
+// A block allocated before counting started and freed while counting lowers
+// `live`: start counting before the work whose heap is wanted.
 #pragma once
 
 #include <cstdint>

@@ -77,7 +77,7 @@ def compare_table(runs):
                      mb(heap["held_bytes"]), ratio(order_heap["peak_bytes"], heap["held_bytes"])))
     if not rows:
         return []
-    out = ["| measure | vesk (or first) | reference | ratio |", "|---|---:|---:|---:|"]
+    out = ["| measure: A / B | A | B | ratio A / B |", "|---|---:|---:|---:|"]
     out += [f"| {a} | {b} | {c} | {d} |" for a, b, c, d in rows]
     return out
 

@@ -8,7 +8,7 @@ set -e
 packages="cmake ninja-build g++ libgtest-dev binutils clang libclang-rt-14-dev valgrind"
 for option in "$@"; do
     case "$option" in
-        --bench) packages="$packages pkg-config libbenchmark-dev rapidjson-dev libtoml11-dev libconfig++-dev" ;;
+        --bench) packages="$packages pkg-config libbenchmark-dev rapidjson-dev libtoml11-dev libconfig++-dev libsimdjson-dev" ;;
         --dll) packages="$packages g++-mingw-w64-x86-64-posix wine64" ;;
         *) echo "usage: setup.sh [--bench] [--dll]" >&2; exit 2 ;;
     esac

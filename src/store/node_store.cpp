@@ -4,35 +4,70 @@
 
 namespace vesk {
 
+namespace {
+
+template <class Body>
+Body* bodyAs(NodeSlot& s) noexcept {
+    return static_cast<Body*>(s.body);
+}
+
+}  // namespace
+
+void NodeSlot::freeBody() noexcept {
+    switch (kind) {
+        case VESK_KIND_BLOCK: delete bodyAs<BlockBody>(*this); break;
+        case VESK_KIND_ARRAY: delete bodyAs<ArrayBody>(*this); break;
+        case VESK_KIND_TABLE: delete bodyAs<TableBody>(*this); break;
+        case VESK_KIND_KEYED_TABLE: delete bodyAs<KeyedTableBody>(*this); break;
+        case VESK_KIND_ROW: delete bodyAs<RowBody>(*this); break;
+        default: break;
+    }
+    body = nullptr;
+}
+
+NodeSlot& NodeSlot::operator=(NodeSlot&& other) noexcept {
+    if (this != &other) {
+        freeBody();
+        comment = std::move(other.comment);
+        text = std::move(other.text);
+        body = std::exchange(other.body, nullptr);
+        parent = other.parent;
+        kind = other.kind;
+    }
+    return *this;
+}
+
 Entries* entriesOf(NodeSlot& s) noexcept {
-    if (!s.body) return nullptr;
-    if (auto* b = std::get_if<BlockBody>(s.body.get())) return &b->entries;
-    if (auto* k = std::get_if<KeyedTableBody>(s.body.get())) return &k->entries;
-    return nullptr;
+    switch (s.kind) {
+        case VESK_KIND_BLOCK: return &bodyAs<BlockBody>(s)->entries;
+        case VESK_KIND_KEYED_TABLE: return &bodyAs<KeyedTableBody>(s)->entries;
+        default: return nullptr;
+    }
 }
 std::vector<vesk_node>* itemsOf(NodeSlot& s) noexcept {
-    if (!s.body) return nullptr;
-    if (auto* a = std::get_if<ArrayBody>(s.body.get())) return &a->items;
-    if (auto* t = std::get_if<TableBody>(s.body.get())) return &t->items;
-    return nullptr;
+    switch (s.kind) {
+        case VESK_KIND_ARRAY: return &bodyAs<ArrayBody>(s)->items;
+        case VESK_KIND_TABLE: return &bodyAs<TableBody>(s)->items;
+        default: return nullptr;
+    }
 }
 Text* headerCommentOf(NodeSlot& s) noexcept {
-    if (!s.body) return nullptr;
-    if (auto* a = std::get_if<ArrayBody>(s.body.get())) return &a->headerComment;
-    if (auto* t = std::get_if<TableBody>(s.body.get())) return &t->headerComment;
-    if (auto* k = std::get_if<KeyedTableBody>(s.body.get())) return &k->headerComment;
-    return nullptr;
+    switch (s.kind) {
+        case VESK_KIND_ARRAY: return &bodyAs<ArrayBody>(s)->headerComment;
+        case VESK_KIND_TABLE: return &bodyAs<TableBody>(s)->headerComment;
+        case VESK_KIND_KEYED_TABLE: return &bodyAs<KeyedTableBody>(s)->headerComment;
+        default: return nullptr;
+    }
 }
 std::vector<Text>* columnsOf(NodeSlot& s) noexcept {
-    if (!s.body) return nullptr;
-    if (auto* t = std::get_if<TableBody>(s.body.get())) return &t->columns;
-    if (auto* k = std::get_if<KeyedTableBody>(s.body.get())) return &k->columns;
-    return nullptr;
+    switch (s.kind) {
+        case VESK_KIND_TABLE: return &bodyAs<TableBody>(s)->columns;
+        case VESK_KIND_KEYED_TABLE: return &bodyAs<KeyedTableBody>(s)->columns;
+        default: return nullptr;
+    }
 }
 Cells* cellsOf(NodeSlot& s) noexcept {
-    if (!s.body) return nullptr;
-    if (auto* r = std::get_if<RowBody>(s.body.get())) return &r->cells;
-    return nullptr;
+    return s.kind == VESK_KIND_ROW ? &bodyAs<RowBody>(s)->cells : nullptr;
 }
 const Entries* entriesOf(const NodeSlot& s) noexcept { return entriesOf(const_cast<NodeSlot&>(s)); }
 const std::vector<vesk_node>* itemsOf(const NodeSlot& s) noexcept { return itemsOf(const_cast<NodeSlot&>(s)); }
@@ -42,13 +77,15 @@ const Cells* cellsOf(const NodeSlot& s) noexcept { return cellsOf(const_cast<Nod
 
 namespace {
 
-std::unique_ptr<NodeBody> makeBody(std::uint8_t kind) {
+// A new body for a node of `kind`, owned by the caller until it is stored in
+// a slot of that kind; null for strings. Throws std::bad_alloc.
+void* makeBody(std::uint8_t kind) {
     switch (kind) {
-        case VESK_KIND_BLOCK: return std::make_unique<NodeBody>(std::in_place_type<BlockBody>);
-        case VESK_KIND_ARRAY: return std::make_unique<NodeBody>(std::in_place_type<ArrayBody>);
-        case VESK_KIND_TABLE: return std::make_unique<NodeBody>(std::in_place_type<TableBody>);
-        case VESK_KIND_KEYED_TABLE: return std::make_unique<NodeBody>(std::in_place_type<KeyedTableBody>);
-        case VESK_KIND_ROW: return std::make_unique<NodeBody>(std::in_place_type<RowBody>);
+        case VESK_KIND_BLOCK: return new BlockBody();
+        case VESK_KIND_ARRAY: return new ArrayBody();
+        case VESK_KIND_TABLE: return new TableBody();
+        case VESK_KIND_KEYED_TABLE: return new KeyedTableBody();
+        case VESK_KIND_ROW: return new RowBody();
         default: return nullptr;
     }
 }
@@ -90,25 +127,23 @@ NodeStore::NodeStore() {
 }
 
 vesk_node NodeStore::allocNode(std::uint8_t kind) {
-    std::unique_ptr<NodeBody> body = makeBody(kind);
-    vesk_node h;
+    // Made aside first, so that a failure anywhere leaves the store as it was.
+    NodeSlot fresh;
+    fresh.kind = kind;
+    fresh.body = makeBody(kind);
     if (freeList_.empty()) {
         if (slots_.size() == slots_.capacity()) {
             const std::size_t grown = slots_.size() * 2;
             freeList_.reserve(grown);
             slots_.reserve(grown);
         }
-        h = static_cast<vesk_node>(slots_.size());
-        slots_.emplace_back();
-    } else {
-        h = freeList_.back();
-        freeList_.pop_back();
+        slots_.push_back(std::move(fresh));  // room reserved: cannot throw
+        return static_cast<vesk_node>(slots_.size() - 1);
     }
-    NodeSlot& s = slots_[h];
-    // A comment may have been set on the free slot since its release.
-    resetSlot(s);
-    s.kind = kind;
-    s.body = std::move(body);
+    const vesk_node h = freeList_.back();
+    freeList_.pop_back();
+    // Replaces whatever a comment set on the free slot since its release.
+    slots_[h] = std::move(fresh);
     return h;
 }
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <variant>
+#include <utility>
 #include <vector>
 
 #include "core/ordered_map.h"
@@ -45,17 +45,31 @@ struct KeyedTableBody {
 struct RowBody {
     Cells cells;
 };
-using NodeBody = std::variant<BlockBody, ArrayBody, TableBody, KeyedTableBody, RowBody>;
 
 struct NodeSlot {
+    NodeSlot() noexcept = default;
+    NodeSlot(NodeSlot&& other) noexcept
+        : comment(std::move(other.comment)),
+          text(std::move(other.text)),
+          body(std::exchange(other.body, nullptr)),
+          parent(other.parent),
+          kind(other.kind) {}
+    NodeSlot& operator=(NodeSlot&& other) noexcept;
+    ~NodeSlot() { freeBody(); }
+
     Text comment;
-    Text text;                       // string nodes
-    std::unique_ptr<NodeBody> body;  // blocks, arrays, tables, keyed tables, rows
+    Text text;  // string nodes
+    // The body of a container or row: a BlockBody, ArrayBody, TableBody,
+    // KeyedTableBody or RowBody as `kind` says, sized for its kind alone.
+    void* body = nullptr;
     // The container that lists this node, 0 when none. A container walks,
     // exports and releases only the children whose link names it, so a
     // stale or foreign handle stored in it can never reach another's node.
     vesk_node parent = 0;
     std::uint8_t kind = VESK_KIND_NONE;
+
+    // Deletes the body as the type `kind` names.
+    void freeBody() noexcept;
 };
 
 // Per-kind views of a slot's body: null when the kind has no such field.

@@ -1,8 +1,18 @@
 // OrderedMap: string keys in first-insertion order, found through a hash
 // index of positions. Used for block entries, row cells and keyed-table rows,
 // in the core model and in the node store alike.
+//
+// The pairs sit in one vector, possibly after a gap of emptied slots left by
+// removals at the front: removing the first pair only widens the gap. The
+// index records each key's slot in the vector, so widening the gap moves no
+// key; positions seen from outside (find, entryAt, iteration) count from the
+// first pair. The gap is closed once it outgrows the pairs, which keeps the
+// cost amortised and the memory within twice the pairs. Only the inserting
+// operations and reserve allocate; erase and reindex never fail.
 #pragma once
 
+#include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,28 +30,38 @@ public:
     static constexpr std::size_t npos = KeyIndex::npos;
 
     OrderedMap() noexcept = default;
-    OrderedMap(OrderedMap&&) noexcept = default;
-    OrderedMap& operator=(OrderedMap&&) noexcept = default;
+    OrderedMap(OrderedMap&& other) noexcept
+        : entries_(std::move(other.entries_)), index_(std::move(other.index_)), head_(std::exchange(other.head_, 0)) {}
+    OrderedMap& operator=(OrderedMap&& other) noexcept {
+        entries_ = std::exchange(other.entries_, {});
+        index_ = std::move(other.index_);
+        head_ = std::exchange(other.head_, 0);
+        return *this;
+    }
 
-    std::size_t size() const noexcept { return entries_.size(); }
-    bool empty() const noexcept { return entries_.empty(); }
+    std::size_t size() const noexcept { return entries_.size() - head_; }
+    bool empty() const noexcept { return size() == 0; }
 
-    auto begin() noexcept { return entries_.begin(); }
+    auto begin() noexcept { return entries_.begin() + gap(); }
     auto end() noexcept { return entries_.end(); }
-    auto begin() const noexcept { return entries_.begin(); }
+    auto begin() const noexcept { return entries_.begin() + gap(); }
     auto end() const noexcept { return entries_.end(); }
-    Entry& entryAt(std::size_t pos) noexcept { return entries_[pos]; }
-    const Entry& entryAt(std::size_t pos) const noexcept { return entries_[pos]; }
+    Entry& entryAt(std::size_t pos) noexcept { return entries_[head_ + pos]; }
+    const Entry& entryAt(std::size_t pos) const noexcept { return entries_[head_ + pos]; }
 
     // The pairs themselves, for reordering in place; call reindex afterwards.
-    std::vector<Entry>& entries() noexcept { return entries_; }
-    const std::vector<Entry>& entries() const noexcept { return entries_; }
+    // Closes the gap first, so the vector holds the pairs alone.
+    std::vector<Entry>& entries() noexcept {
+        closeGap();
+        return entries_;
+    }
+    // The pairs, read-only; the view lasts until the map changes.
+    std::span<const Entry> entries() const noexcept { return {entries_.data() + head_, size()}; }
 
     // Position of the key, or npos.
     std::size_t find(std::string_view key) const noexcept {
-        return index_.find(key, hashKey(key), [this](std::size_t p) -> std::string_view {
-            return entries_[p].first;
-        });
+        const std::size_t slot = index_.find(key, hashKey(key), keyAtSlot());
+        return slot == npos ? npos : slot - head_;
     }
     bool contains(std::string_view key) const noexcept { return find(key) != npos; }
 
@@ -49,10 +69,8 @@ public:
     // (lack of memory) nothing changes.
     V& operator[](std::string_view key) {
         const std::uint64_t hash = hashKey(key);
-        const std::size_t found = index_.find(key, hash, [this](std::size_t p) -> std::string_view {
-            return entries_[p].first;
-        });
-        if (found != npos) return entries_[found].second;
+        const std::size_t slot = index_.find(key, hash, keyAtSlot());
+        if (slot != npos) return entries_[slot].second;
         return append(std::string(key), hash, V{});
     }
 
@@ -62,40 +80,72 @@ public:
         return append(std::move(key), hash, std::move(value));
     }
 
-    V& at(std::string_view key) { return entries_[checkedFind(key)].second; }
-    const V& at(std::string_view key) const { return entries_[checkedFind(key)].second; }
+    V& at(std::string_view key) { return entryAt(checkedFind(key)).second; }
+    const V& at(std::string_view key) const { return entryAt(checkedFind(key)).second; }
 
     // Removes the pair at `pos`; later pairs move down one place and their
-    // recorded positions follow. Never fails.
+    // recorded positions follow. Whichever side of `pos` is shorter moves in
+    // the vector: the earlier pairs move up one slot into the gap, or the
+    // later ones down one slot. Never fails.
     void erase(std::size_t pos) noexcept {
-        index_.erase(hashKey(entries_[pos].first), pos);
-        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
-        for (std::size_t q = pos; q < entries_.size(); ++q) {
-            index_.move(hashKey(entries_[q].first), q + 1, q);
+        const std::size_t slot = head_ + pos;
+        index_.erase(hashKey(entries_[slot].first), slot);
+        if (pos < size() - 1 - pos) {
+            const auto at = begin() + static_cast<std::ptrdiff_t>(pos);
+            std::move_backward(begin(), at, at + 1);
+            index_.shift(head_, slot, 1, keyAtSlot());
+            vacate(entries_[head_]);
+            ++head_;
+        } else {
+            const auto at = begin() + static_cast<std::ptrdiff_t>(pos);
+            std::move(at + 1, end(), at);
+            index_.shift(slot + 1, entries_.size(), -1, keyAtSlot());
+            entries_.pop_back();
         }
+        if (head_ > size()) closeGap();
     }
 
     // Records every key anew at its current position, after the pairs were
     // reordered. Never fails: the index already has room for every key.
     void reindex() noexcept {
         index_.clear();
-        for (std::size_t p = 0; p < entries_.size(); ++p) {
-            index_.insert(hashKey(entries_[p].first), p);
+        for (std::size_t slot = head_; slot < entries_.size(); ++slot) {
+            index_.insert(hashKey(entries_[slot].first), slot);
         }
     }
 
+    // Room for `count` pairs in all. On failure nothing changes.
     void reserve(std::size_t count) {
-        entries_.reserve(count);
+        entries_.reserve(head_ + count);
         index_.reserve(count);
     }
 
 private:
+    std::ptrdiff_t gap() const noexcept { return static_cast<std::ptrdiff_t>(head_); }
+
+    // Keys by slot of the vector, as the index records them.
+    auto keyAtSlot() const noexcept {
+        return [this](std::size_t slot) -> std::string_view { return entries_[slot].first; };
+    }
+
+    // Frees what a slot joining the gap still holds (a moved-from string may
+    // keep the buffer of the string moved into its place).
+    static void vacate(Entry& e) noexcept { Entry dropped(std::move(e)); }
+
+    // Moves the pairs to the front of the vector; their recorded slots follow.
+    void closeGap() noexcept {
+        if (head_ == 0) return;
+        entries_.erase(entries_.begin(), begin());
+        index_.shift(head_, head_ + entries_.size(), -gap(), keyAtSlot());
+        head_ = 0;
+    }
+
     V& append(std::string&& key, std::uint64_t hash, V&& value) {
         // Room first, so that recording the pair cannot fail half-way.
         if (entries_.size() == entries_.capacity()) {
             entries_.reserve(entries_.empty() ? 4 : entries_.size() * 2);
         }
-        index_.reserve(entries_.size() + 1);
+        index_.reserve(size() + 1);
         index_.insert(hash, entries_.size());
         entries_.emplace_back(std::move(key), std::move(value));
         return entries_.back().second;
@@ -109,8 +159,9 @@ private:
         return p;
     }
 
-    std::vector<Entry> entries_;
-    KeyIndex index_;
+    std::vector<Entry> entries_;  // the gap, then the pairs in order
+    KeyIndex index_;              // key -> slot in entries_
+    std::size_t head_ = 0;        // slots in the gap
 };
 
 }  // namespace vesk

@@ -56,6 +56,18 @@ void KeyIndex::move(std::uint64_t hash, std::size_t from, std::size_t to) noexce
     buckets_[slotOf(hash, from)].pos = static_cast<std::uint32_t>(to + 1);
 }
 
+void KeyIndex::shiftInPlace(std::size_t first, std::size_t last, std::ptrdiff_t delta) noexcept {
+    // Stored values are position + 1; unsigned wrap-around makes one
+    // comparison test the range and one addition apply a negative delta.
+    const auto lo = static_cast<std::uint32_t>(first + 1);
+    const auto span = static_cast<std::uint32_t>(last - first);
+    const auto step = static_cast<std::uint32_t>(delta);
+    for (std::size_t i = 0; i < capacity(); ++i) {
+        std::uint32_t& pos = buckets_[i].pos;
+        if (pos - lo < span) pos += step;
+    }
+}
+
 void KeyIndex::clear() noexcept {
     for (std::size_t i = 0; i < capacity(); ++i) buckets_[i] = Bucket{0, 0};
     size_ = 0;

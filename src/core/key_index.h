@@ -4,9 +4,10 @@
 // probed key against the key held by the sequence at the stored position,
 // through a caller-supplied accessor. Open addressing with linear probing and
 // backward-shift deletion keeps the table one flat array; the load never
-// exceeds 3/4.
+// exceeds 3/4. Only reserve allocates; every other operation never fails.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -53,6 +54,8 @@ public:
     }
 
     std::size_t size() const noexcept { return size_; }
+    // Whether the table exists: a map builds it only once it is large.
+    bool built() const noexcept { return buckets_ != nullptr; }
 
     // Position of `key`, or npos. keyAt(pos) yields the key stored at pos.
     template <class KeyAt>
@@ -79,6 +82,31 @@ public:
     // Changes the recorded position of a key from `from` to `to`.
     void move(std::uint64_t hash, std::size_t from, std::size_t to) noexcept;
 
+    // Adds `delta` to every recorded position in [first, last), once the
+    // sequence has moved those pairs; keyAt(pos) yields the key now at pos.
+    // No key outside the range may be recorded at a position the range moves
+    // to. Looks each moved key up again when few move, else rewrites the
+    // table in one pass without hashing: the cost is the smaller of the two.
+    template <class KeyAt>
+    void shift(std::size_t first, std::size_t last, std::ptrdiff_t delta, KeyAt keyAt) noexcept {
+        const std::size_t count = last - first;
+        if (count == 0) return;
+        if (count * kLookupCost >= capacity()) {
+            shiftInPlace(first, last, delta);
+        } else if (delta < 0) {
+            // Lowest first, so each key moves to a position already vacated.
+            for (std::size_t p = first; p < last; ++p) {
+                const std::size_t to = p + static_cast<std::size_t>(delta);
+                move(hashKey(keyAt(to)), p, to);
+            }
+        } else {
+            for (std::size_t p = last; p-- > first;) {
+                const std::size_t to = p + static_cast<std::size_t>(delta);
+                move(hashKey(keyAt(to)), p, to);
+            }
+        }
+    }
+
     // Forgets every key; keeps the table's memory.
     void clear() noexcept;
 
@@ -91,8 +119,13 @@ private:
     static std::uint32_t tagOf(std::uint64_t hash) noexcept {
         return static_cast<std::uint32_t>(hash ^ (hash >> 32));
     }
+    // Hashing a key and probing for it costs about as much as visiting this
+    // many buckets in a pass over the table.
+    static constexpr std::size_t kLookupCost = 16;
+
     std::size_t capacity() const noexcept { return buckets_ ? mask_ + 1 : 0; }
     std::size_t slotOf(std::uint64_t hash, std::size_t pos) const noexcept;
+    void shiftInPlace(std::size_t first, std::size_t last, std::ptrdiff_t delta) noexcept;
 
     std::unique_ptr<Bucket[]> buckets_;
     std::size_t mask_ = 0;

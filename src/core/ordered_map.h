@@ -1,10 +1,21 @@
 // OrderedMap: string keys in first-insertion order, found through a hash
-// index of positions. Used for block entries, row cells and keyed-table rows,
-// in the core model and in the node store alike. The key type K holds text
-// and converts to std::string_view: std::string in the core model, the
-// store's compact Text in the node store.
+// index of positions once there are more than a few (a handful of keys is
+// searched faster one by one, and most maps are small). Used for block
+// entries, row cells and keyed-table rows, in the core model and in the node
+// store alike. The key type K holds text and converts to std::string_view:
+// std::string in the core model, the store's compact Text in the node store.
+//
+// The pairs sit in one vector, possibly after a gap of emptied slots left by
+// removals at the front: removing the first pair only widens the gap. The
+// index records each key's slot in the vector, so widening the gap moves no
+// key; positions seen from outside (find, entryAt, iteration) count from the
+// first pair. The gap is closed once it outgrows the pairs, which keeps the
+// cost amortised and the memory within twice the pairs. Only the inserting
+// operations and reserve allocate; erase and reindex never fail.
 #pragma once
 
+#include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,85 +31,149 @@ class OrderedMap {
 public:
     using Entry = std::pair<K, V>;
     static constexpr std::size_t npos = KeyIndex::npos;
+    // Up to this many keys are found without an index.
+    static constexpr std::size_t kLinearKeys = 8;
 
     OrderedMap() noexcept = default;
-    OrderedMap(OrderedMap&&) noexcept = default;
-    OrderedMap& operator=(OrderedMap&&) noexcept = default;
+    OrderedMap(OrderedMap&& other) noexcept
+        : entries_(std::move(other.entries_)), index_(std::move(other.index_)), head_(std::exchange(other.head_, 0)) {}
+    OrderedMap& operator=(OrderedMap&& other) noexcept {
+        entries_ = std::exchange(other.entries_, {});
+        index_ = std::move(other.index_);
+        head_ = std::exchange(other.head_, 0);
+        return *this;
+    }
 
-    std::size_t size() const noexcept { return entries_.size(); }
-    bool empty() const noexcept { return entries_.empty(); }
+    std::size_t size() const noexcept { return entries_.size() - head_; }
+    bool empty() const noexcept { return size() == 0; }
 
-    auto begin() noexcept { return entries_.begin(); }
+    auto begin() noexcept { return entries_.begin() + gap(); }
     auto end() noexcept { return entries_.end(); }
-    auto begin() const noexcept { return entries_.begin(); }
+    auto begin() const noexcept { return entries_.begin() + gap(); }
     auto end() const noexcept { return entries_.end(); }
-    Entry& entryAt(std::size_t pos) noexcept { return entries_[pos]; }
-    const Entry& entryAt(std::size_t pos) const noexcept { return entries_[pos]; }
+    Entry& entryAt(std::size_t pos) noexcept { return entries_[head_ + pos]; }
+    const Entry& entryAt(std::size_t pos) const noexcept { return entries_[head_ + pos]; }
 
     // The pairs themselves, for reordering in place; call reindex afterwards.
-    std::vector<Entry>& entries() noexcept { return entries_; }
-    const std::vector<Entry>& entries() const noexcept { return entries_; }
+    // Closes the gap first, so the vector holds the pairs alone.
+    std::vector<Entry>& entries() noexcept {
+        closeGap();
+        return entries_;
+    }
+    // The pairs, read-only; the view lasts until the map changes.
+    std::span<const Entry> entries() const noexcept { return {entries_.data() + head_, size()}; }
 
     // Position of the key, or npos.
     std::size_t find(std::string_view key) const noexcept {
-        return index_.find(key, hashKey(key), [this](std::size_t p) -> std::string_view {
-            return std::string_view(entries_[p].first);
-        });
+        const std::size_t slot = findSlot(key);
+        return slot == npos ? npos : slot - head_;
     }
     bool contains(std::string_view key) const noexcept { return find(key) != npos; }
 
     // Get or insert: a new key goes last, holding a default value. On failure
     // (lack of memory) nothing changes.
     V& operator[](std::string_view key) {
-        const std::uint64_t hash = hashKey(key);
-        const std::size_t found = index_.find(key, hash, [this](std::size_t p) -> std::string_view {
-            return std::string_view(entries_[p].first);
-        });
-        if (found != npos) return entries_[found].second;
-        return append(K(key), hash, V{});
+        const std::size_t slot = findSlot(key);
+        if (slot != npos) return entries_[slot].second;
+        return append(K(key), V{});
     }
 
     // Appends a key known to be absent. On failure nothing changes.
-    V& insertNew(K key, V value) {
-        const std::uint64_t hash = hashKey(key);
-        return append(std::move(key), hash, std::move(value));
-    }
+    V& insertNew(K key, V value) { return append(std::move(key), std::move(value)); }
 
-    V& at(std::string_view key) { return entries_[checkedFind(key)].second; }
-    const V& at(std::string_view key) const { return entries_[checkedFind(key)].second; }
+    V& at(std::string_view key) { return entryAt(checkedFind(key)).second; }
+    const V& at(std::string_view key) const { return entryAt(checkedFind(key)).second; }
 
     // Removes the pair at `pos`; later pairs move down one place and their
-    // recorded positions follow. Never fails.
+    // recorded positions follow. Whichever side of `pos` is shorter moves in
+    // the vector: the earlier pairs move up one slot into the gap, or the
+    // later ones down one slot. Never fails.
     void erase(std::size_t pos) noexcept {
-        index_.erase(hashKey(entries_[pos].first), pos);
-        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
-        for (std::size_t q = pos; q < entries_.size(); ++q) {
-            index_.move(hashKey(entries_[q].first), q + 1, q);
+        const std::size_t slot = head_ + pos;
+        if (index_.built()) index_.erase(hashKey(entries_[slot].first), slot);
+        if (pos < size() - 1 - pos) {
+            const auto at = begin() + static_cast<std::ptrdiff_t>(pos);
+            std::move_backward(begin(), at, at + 1);
+            index_.shift(head_, slot, 1, keyAtSlot());
+            vacate(entries_[head_]);
+            ++head_;
+        } else {
+            const auto at = begin() + static_cast<std::ptrdiff_t>(pos);
+            std::move(at + 1, end(), at);
+            index_.shift(slot + 1, entries_.size(), -1, keyAtSlot());
+            entries_.pop_back();
         }
+        if (head_ > size()) closeGap();
     }
 
     // Records every key anew at its current position, after the pairs were
     // reordered. Never fails: the index already has room for every key.
     void reindex() noexcept {
+        if (!index_.built()) return;
         index_.clear();
-        for (std::size_t p = 0; p < entries_.size(); ++p) {
-            index_.insert(hashKey(entries_[p].first), p);
+        for (std::size_t slot = head_; slot < entries_.size(); ++slot) {
+            index_.insert(hashKey(entries_[slot].first), slot);
         }
     }
 
+    // Room for `count` pairs in all, so that inserting up to `count` pairs
+    // cannot fail. On failure nothing changes.
     void reserve(std::size_t count) {
-        entries_.reserve(count);
-        index_.reserve(count);
+        entries_.reserve(head_ + count);
+        if (index_.built() || count > kLinearKeys) buildIndex(count);
     }
 
 private:
-    V& append(K&& key, std::uint64_t hash, V&& value) {
+    std::ptrdiff_t gap() const noexcept { return static_cast<std::ptrdiff_t>(head_); }
+
+    // Keys by slot of the vector, as the index records them.
+    auto keyAtSlot() const noexcept {
+        return [this](std::size_t slot) -> std::string_view { return std::string_view(entries_[slot].first); };
+    }
+
+    // The slot of the key, or npos: through the index when there is one.
+    std::size_t findSlot(std::string_view key) const noexcept {
+        if (index_.built()) return index_.find(key, hashKey(key), keyAtSlot());
+        for (std::size_t slot = head_; slot < entries_.size(); ++slot) {
+            if (std::string_view(entries_[slot].first) == key) return slot;
+        }
+        return npos;
+    }
+
+    // Makes the index hold every key with room for `count` keys in all.
+    // On failure nothing changes.
+    void buildIndex(std::size_t count) {
+        if (index_.built()) {
+            index_.reserve(count);
+            return;
+        }
+        KeyIndex fresh;
+        fresh.reserve(count > size() ? count : size());
+        for (std::size_t slot = head_; slot < entries_.size(); ++slot) fresh.insert(hashKey(entries_[slot].first), slot);
+        index_ = std::move(fresh);
+    }
+
+    // Frees what a slot joining the gap still holds (a moved-from string may
+    // keep the buffer of the string moved into its place).
+    static void vacate(Entry& e) noexcept { Entry dropped(std::move(e)); }
+
+    // Moves the pairs to the front of the vector; their recorded slots follow.
+    void closeGap() noexcept {
+        if (head_ == 0) return;
+        entries_.erase(entries_.begin(), begin());
+        index_.shift(head_, head_ + entries_.size(), -gap(), keyAtSlot());
+        head_ = 0;
+    }
+
+    V& append(K&& key, V&& value) {
         // Room first, so that recording the pair cannot fail half-way.
         if (entries_.size() == entries_.capacity()) {
             entries_.reserve(entries_.empty() ? 4 : entries_.size() * 2);
         }
-        index_.reserve(entries_.size() + 1);
-        index_.insert(hash, entries_.size());
+        if (index_.built() || size() + 1 > kLinearKeys) {
+            buildIndex(size() + 1);
+            index_.insert(hashKey(key), entries_.size());
+        }
         entries_.emplace_back(std::move(key), std::move(value));
         return entries_.back().second;
     }
@@ -111,8 +186,9 @@ private:
         return p;
     }
 
-    std::vector<Entry> entries_;
-    KeyIndex index_;
+    std::vector<Entry> entries_;  // the gap, then the pairs in order
+    KeyIndex index_;              // key -> slot in entries_
+    std::size_t head_ = 0;        // slots in the gap
 };
 
 }  // namespace vesk

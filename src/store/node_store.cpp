@@ -32,6 +32,7 @@ NodeSlot& NodeSlot::operator=(NodeSlot&& other) noexcept {
         text = std::move(other.text);
         body = std::exchange(other.body, nullptr);
         parent = other.parent;
+        ancestor = other.ancestor;
         kind = other.kind;
     }
     return *this;
@@ -183,22 +184,51 @@ void NodeStore::releaseNode(vesk_node h) noexcept {
     }
 }
 
-bool NodeStore::canAttach(vesk_node container, vesk_node child) const noexcept {
+// Ancestor links. For every live node, `ancestor` is 0 exactly when the node
+// has no parent, and otherwise names a node on its chain of parent links; so
+// following them from any node ends at the top of its tree. This holds
+// because:
+// - link gives a parentless node its container as parent and as ancestor;
+// - topOf replaces links by the top, an ancestor of every node it passes;
+// - parent links change in no other way: a node leaves its container only by
+//   being released, and releasing a node releases every node whose parent
+//   chain passes through it (each container lists the nodes that name it).
+//   A link into a released subtree can only be held by a node of that
+//   subtree, so no live node keeps a link to a freed slot, and a reused
+//   slot, reset to no links, is named by none.
+// Cost: topOf compresses the path it walks, so after a check the container
+// points straight at the top and the attached node hangs just below it; as
+// with path compression in union-find, a check costs O(log n) amortised.
+
+vesk_node NodeStore::topOf(vesk_node h) noexcept {
+    vesk_node top = h;
+    while (slots_[top].ancestor != 0) top = slots_[top].ancestor;
+    while (slots_[h].ancestor != 0) {
+        const vesk_node next = slots_[h].ancestor;
+        slots_[h].ancestor = top;
+        h = next;
+    }
+    return top;
+}
+
+bool NodeStore::canAttach(vesk_node container, vesk_node child) noexcept {
     const NodeSlot* c = slotAt(child);
     if (!c || c->kind == VESK_KIND_NONE) return true;  // stored unchecked
     if (child == root_ || c->parent != 0 || child == container) return false;
     // A node that lists no children is nobody's ancestor; skipping the walk
-    // keeps building a deep document top down linear.
+    // keeps attaching leaves constant time.
     if (childCount(*c) == 0) return true;
-    for (vesk_node up = container; up != 0; up = slots_[up].parent) {
-        if (up == child) return false;
-    }
-    return true;
+    // The child has no parent, so it is the top of its own tree: it is an
+    // ancestor of the container exactly when it tops the container's tree.
+    return topOf(container) != child;
 }
 
 void NodeStore::link(vesk_node container, vesk_node child) noexcept {
     NodeSlot* c = slotAt(child);
-    if (c && c->kind != VESK_KIND_NONE) c->parent = container;
+    if (c && c->kind != VESK_KIND_NONE) {
+        c->parent = container;
+        c->ancestor = container;
+    }
 }
 
 }  // namespace vesk

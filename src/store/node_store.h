@@ -53,6 +53,7 @@ struct NodeSlot {
           text(std::move(other.text)),
           body(std::exchange(other.body, nullptr)),
           parent(other.parent),
+          ancestor(other.ancestor),
           kind(other.kind) {}
     NodeSlot& operator=(NodeSlot&& other) noexcept;
     ~NodeSlot() { freeBody(); }
@@ -66,6 +67,9 @@ struct NodeSlot {
     // exports and releases only the children whose link names it, so a
     // stale or foreign handle stored in it can never reach another's node.
     vesk_node parent = 0;
+    // Some ancestor of the node, 0 exactly when it has no parent: a shortcut
+    // towards the top of its tree, kept short by NodeStore::canAttach.
+    vesk_node ancestor = 0;
     std::uint8_t kind = VESK_KIND_NONE;
 
     // Deletes the body as the type `kind` names.
@@ -114,11 +118,13 @@ public:
     // without recursion or allocation, so it never fails.
     void releaseNode(vesk_node h) noexcept;
 
-    // Whether `child` may be attached to `container`: a live child must have
-    // no parent yet (not even this container), must not be the root, and
-    // must not be the container or one of its ancestors. Handles that name
-    // no live node may always be stored.
-    bool canAttach(vesk_node container, vesk_node child) const noexcept;
+    // Whether `child` may be attached to `container`, a live node: a live
+    // child must have no parent yet (not even this container), must not be
+    // the root, and must not be the container or one of its ancestors.
+    // Handles that name no live node may always be stored. Amortised
+    // logarithmic in the store's size whatever the depth; it shortens the
+    // ancestor links it follows, hence not const.
+    bool canAttach(vesk_node container, vesk_node child) noexcept;
 
     // Records `container` as the parent of a live `child`; other handles are
     // stored unchecked and get no link.
@@ -152,6 +158,7 @@ public:
 
 private:
     static void resetSlot(NodeSlot& s) noexcept;
+    vesk_node topOf(vesk_node h) noexcept;
 
     TextArena arena_;  // declared first: outlives the slots that borrow from it
     std::vector<NodeSlot> slots_;

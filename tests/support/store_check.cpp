@@ -69,7 +69,7 @@ std::string storeProblems(const NodeStore& store) {
         if (h == 0 || h >= n) return "free list names slot " + std::to_string(h);
         if (!free.insert(h).second) return "slot " + std::to_string(h) + " listed twice as free";
         const NodeSlot& s = *store.slotAt(h);
-        if (s.kind != VESK_KIND_NONE || s.body || s.parent != 0 || !s.text.empty()) {
+        if (s.kind != VESK_KIND_NONE || s.body || s.parent != 0 || s.ancestor != 0 || !s.text.empty()) {
             return "free slot " + std::to_string(h) + " is not empty";
         }
     }
@@ -103,8 +103,14 @@ std::string storeProblems(const NodeStore& store) {
             if (!listed) return "slot " + std::to_string(h) + " not listed by its parent";
         }
         std::size_t steps = 0;
-        for (const NodeSlot* up = store.slotAt(s.parent); up; up = store.slotAt(up->parent)) {
+        bool ancestorFound = s.ancestor == 0;
+        for (vesk_node up = s.parent; store.slotAt(up); up = store.slotAt(up)->parent) {
             if (++steps > n) return "slot " + std::to_string(h) + " is its own ancestor";
+            ancestorFound = ancestorFound || up == s.ancestor;
+        }
+        if ((s.ancestor == 0) != (s.parent == 0) || !ancestorFound) {
+            return "slot " + std::to_string(h) + " has ancestor link " + std::to_string(s.ancestor) +
+                   ", not one of its ancestors";
         }
     }
     return {};

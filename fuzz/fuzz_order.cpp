@@ -52,7 +52,7 @@ std::vector<std::string> contentLines(const NodeStore& store) {
         pending.pop_back();
         const NodeSlot& s = *store.slotAt(h);
         std::string line = path + " kind " + std::to_string(s.kind) + " comment " + lengthPrefixed(s.comment) +
-                           " text " + lengthPrefixed(s.text);
+                           " text " + lengthPrefixed(s.text());
         if (const auto* hc = vesk::headerCommentOf(s)) line += " header " + lengthPrefixed(*hc);
         if (const auto* cols = vesk::columnsOf(s)) {
             for (const auto& c : *cols) line += " col " + lengthPrefixed(c);

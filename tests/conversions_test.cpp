@@ -73,7 +73,7 @@ void expectSameStore(const NodeStore& a, const NodeStore& b) {
         EXPECT_EQ(x.kind, y.kind);
         EXPECT_EQ(x.parent, y.parent);
         EXPECT_EQ(x.comment, y.comment);
-        EXPECT_EQ(x.text, y.text);
+        EXPECT_EQ(x.text(), y.text());
         ASSERT_EQ(entriesOf(x) != nullptr, entriesOf(y) != nullptr);
         if (entriesOf(x)) {
             EXPECT_EQ(keysOf(*entriesOf(x)), keysOf(*entriesOf(y)));
@@ -117,7 +117,7 @@ void listItem(NodeStore& store, vesk_node parent, vesk_node child, bool link) {
 
 vesk_node stringNode(NodeStore& store, const std::string& text, const std::string& comment = {}) {
     const vesk_node h = store.allocNode(VESK_KIND_STRING);
-    store.slotAt(h)->text = Text::copy(text);
+    store.slotAt(h)->text() = Text::copy(text);
     store.slotAt(h)->comment = Text::copy(comment);
     return h;
 }
@@ -166,7 +166,7 @@ TEST(Conversions, ImportNumbersHandlesInDocumentOrder) {
         const NodeSlot& s = *store.slotAt(n.h);
         EXPECT_EQ(s.kind, n.kind) << n.h;
         EXPECT_EQ(s.parent, n.parent) << n.h;
-        EXPECT_EQ(s.text, n.text) << n.h;
+        EXPECT_EQ(s.text(), n.text) << n.h;
         EXPECT_EQ(s.comment, n.comment) << n.h;
     }
     EXPECT_EQ(keysOf(*entriesOf(*store.slotAt(3))), (std::vector<std::string>{"c", "d"}));
@@ -213,7 +213,7 @@ TEST(Conversions, ImportValueAddsAnUnattachedNodeReusingFreeSlots) {
     EXPECT_EQ(handlesOf(*entriesOf(s)), (std::vector<vesk_node>{3, 4}));
     EXPECT_EQ(store.slotAt(3)->parent, h);
     EXPECT_EQ(store.slotAt(4)->kind, VESK_KIND_STRING);
-    EXPECT_EQ(store.slotAt(4)->text, "");
+    EXPECT_EQ(store.slotAt(4)->text(), "");
 }
 
 TEST(Conversions, ExportRaisesTableAppendFailures) {

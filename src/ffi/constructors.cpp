@@ -24,7 +24,7 @@ VESK_API vesk_node vesk_new_string(vesk_doc* doc, const char* text, uint64_t len
         // Copied before the slot is taken, so a failure takes no slot.
         Text copy = Text::copy(textArg(text, len));
         const vesk_node h = doc->store.allocNode(VESK_KIND_STRING);
-        doc->store.slotAt(h)->text = std::move(copy);
+        doc->store.slotAt(h)->text() = std::move(copy);
         return h;
     });
 }

@@ -97,7 +97,7 @@ private:
     void fill(vesk_node h, const VeskValue& v) {
         slot(h).comment = store_.keep(v.comment);
         switch (v.kind()) {
-            case VeskValue::String: slot(h).text = store_.keep(std::get<std::string>(v.value)); break;
+            case VeskValue::String: slot(h).text() = store_.keep(std::get<std::string>(v.value)); break;
             case VeskValue::BlockKind: openBlock(std::get<Block>(v.value), h); break;
             case VeskValue::ArrayKind: {
                 const Array& a = std::get<Array>(v.value);
@@ -228,7 +228,7 @@ private:
         if (!s) return;
         out.comment = s->comment.view();
         switch (s->kind) {
-            case VESK_KIND_STRING: std::get<std::string>(out.value) = s->text.view(); break;
+            case VESK_KIND_STRING: std::get<std::string>(out.value) = s->text().view(); break;
             case VESK_KIND_BLOCK: openBlock(h, out.value.emplace<Block>()); break;
             case VESK_KIND_ARRAY: {
                 Array& a = out.value.emplace<Array>();

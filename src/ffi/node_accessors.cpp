@@ -33,12 +33,12 @@ VESK_API vesk_status vesk_node_header_comment_set(vesk_doc* doc, vesk_node node,
 
 VESK_API vesk_str vesk_string_get(const vesk_doc* doc, vesk_node node) {
     const NodeSlot* s = foundKind(doc, node, VESK_KIND_STRING);
-    return s ? viewOf(s->text) : emptyView();
+    return s ? viewOf(s->text()) : emptyView();
 }
 
 VESK_API vesk_status vesk_string_set(vesk_doc* doc, vesk_node node, const char* text, uint64_t len) {
     const NodeArg arg = checkedKind(doc, node, VESK_KIND_STRING);
-    return arg.slot ? replaceText(arg.slot->text, text, len) : arg.status;
+    return arg.slot ? replaceText(arg.slot->text(), text, len) : arg.status;
 }
 
 }  // extern "C"

@@ -13,27 +13,35 @@ Body* bodyAs(NodeSlot& s) noexcept {
 
 }  // namespace
 
-void NodeSlot::freeBody() noexcept {
+const Text NodeSlot::kNoText;
+
+void NodeSlot::clearPayload() noexcept {
     switch (kind) {
         case VESK_KIND_BLOCK: delete bodyAs<BlockBody>(*this); break;
         case VESK_KIND_ARRAY: delete bodyAs<ArrayBody>(*this); break;
         case VESK_KIND_TABLE: delete bodyAs<TableBody>(*this); break;
         case VESK_KIND_KEYED_TABLE: delete bodyAs<KeyedTableBody>(*this); break;
         case VESK_KIND_ROW: delete bodyAs<RowBody>(*this); break;
-        default: break;
+        default: text_.~Text(); break;
     }
-    body = nullptr;
+}
+
+// The moved-from slot is left free, holding the empty text.
+NodeSlot::NodeSlot(NodeSlot&& other) noexcept
+    : comment(std::move(other.comment)), parent(other.parent), ancestor(other.ancestor), kind(other.kind) {
+    if (hasBodyKind(kind)) {
+        body = other.body;
+        other.kind = VESK_KIND_NONE;
+        new (&other.text_) Text();
+    } else {
+        new (&text_) Text(std::move(other.text_));
+    }
 }
 
 NodeSlot& NodeSlot::operator=(NodeSlot&& other) noexcept {
     if (this != &other) {
-        freeBody();
-        comment = std::move(other.comment);
-        text = std::move(other.text);
-        body = std::exchange(other.body, nullptr);
-        parent = other.parent;
-        ancestor = other.ancestor;
-        kind = other.kind;
+        this->~NodeSlot();
+        new (this) NodeSlot(std::move(other));
     }
     return *this;
 }
@@ -78,18 +86,31 @@ const Cells* cellsOf(const NodeSlot& s) noexcept { return cellsOf(const_cast<Nod
 
 namespace {
 
-// A new body for a node of `kind`, owned by the caller until it is stored in
-// a slot of that kind; null for strings. Throws std::bad_alloc.
+// A new body for a node of `kind`, a kind that has one. Throws std::bad_alloc.
 void* makeBody(std::uint8_t kind) {
     switch (kind) {
         case VESK_KIND_BLOCK: return new BlockBody();
         case VESK_KIND_ARRAY: return new ArrayBody();
         case VESK_KIND_TABLE: return new TableBody();
         case VESK_KIND_KEYED_TABLE: return new KeyedTableBody();
-        case VESK_KIND_ROW: return new RowBody();
-        default: return nullptr;
+        default: return new RowBody();
     }
 }
+
+}  // namespace
+
+NodeSlot NodeSlot::ofKind(std::uint8_t kind) {
+    NodeSlot s;
+    if (hasBodyKind(kind)) {
+        void* fresh = makeBody(kind);  // before the slot changes: a failure leaves it free
+        s.text_.~Text();
+        s.body = fresh;
+    }
+    s.kind = kind;
+    return s;
+}
+
+namespace {
 
 // Number of child handles a container lists (entries or items).
 std::size_t childCount(const NodeSlot& s) noexcept {
@@ -129,9 +150,7 @@ NodeStore::NodeStore() {
 
 vesk_node NodeStore::allocNode(std::uint8_t kind) {
     // Made aside first, so that a failure anywhere leaves the store as it was.
-    NodeSlot fresh;
-    fresh.kind = kind;
-    fresh.body = makeBody(kind);
+    NodeSlot fresh = NodeSlot::ofKind(kind);
     if (freeList_.empty()) {
         if (slots_.size() == slots_.capacity()) {
             const std::size_t grown = slots_.size() * 2;

@@ -46,23 +46,35 @@ struct RowBody {
     Cells cells;
 };
 
+inline bool hasBodyKind(unsigned kind) noexcept {
+    return kind >= VESK_KIND_BLOCK && kind <= VESK_KIND_ROW;
+}
+
+// 36 bytes: a string node's text and a container's body share their place.
+#pragma pack(push, 4)
 struct NodeSlot {
-    NodeSlot() noexcept = default;
-    NodeSlot(NodeSlot&& other) noexcept
-        : comment(std::move(other.comment)),
-          text(std::move(other.text)),
-          body(std::exchange(other.body, nullptr)),
-          parent(other.parent),
-          ancestor(other.ancestor),
-          kind(other.kind) {}
+    NodeSlot() noexcept : text_() {}
+    NodeSlot(NodeSlot&& other) noexcept;
     NodeSlot& operator=(NodeSlot&& other) noexcept;
-    ~NodeSlot() { freeBody(); }
+    ~NodeSlot() { clearPayload(); }
+
+    // A fresh slot of `kind` with its empty body (none for a string).
+    // Throws std::bad_alloc.
+    static NodeSlot ofKind(std::uint8_t kind);
+
+    // The text of a string node; the empty text for every other kind. Only
+    // a string node's text may be assigned.
+    const Text& text() const noexcept { return hasBodyKind(kind) ? kNoText : text_; }
+    Text& text() noexcept { return text_; }
 
     Text comment;
-    Text text;  // string nodes
-    // The body of a container or row: a BlockBody, ArrayBody, TableBody,
-    // KeyedTableBody or RowBody as `kind` says, sized for its kind alone.
-    void* body = nullptr;
+    union {
+        // Of a string node, and the empty text of a free slot.
+        Text text_;
+        // Of a container or row: a BlockBody, ArrayBody, TableBody,
+        // KeyedTableBody or RowBody as `kind` says, sized for its kind alone.
+        void* body;
+    };
     // The container that lists this node, 0 when none. A container walks,
     // exports and releases only the children whose link names it, so a
     // stale or foreign handle stored in it can never reach another's node.
@@ -72,9 +84,13 @@ struct NodeSlot {
     vesk_node ancestor = 0;
     std::uint8_t kind = VESK_KIND_NONE;
 
-    // Deletes the body as the type `kind` names.
-    void freeBody() noexcept;
+private:
+    static const Text kNoText;
+    // Ends the text or deletes the body, as `kind` says.
+    void clearPayload() noexcept;
 };
+#pragma pack(pop)
+static_assert(sizeof(NodeSlot) == 36);
 
 // Per-kind views of a slot's body: null when the kind has no such field.
 Entries* entriesOf(NodeSlot& s) noexcept;                 // block, keyed table

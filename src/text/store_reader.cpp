@@ -333,7 +333,7 @@ void Reader::parseValue(std::string_view key) {
         case Tok::Key: {
             Text text = store_.keep(cur_.text);
             const vesk_node h = addNode(VESK_KIND_STRING, std::move(comment), key);
-            slot(h).text = std::move(text);
+            slot(h).text() = std::move(text);
             next();
             skipTrivia();
             return;
@@ -384,7 +384,7 @@ void Reader::parseBracketed(Text comment, std::string_view key) {
             if (header_.size() == 1) {
                 Text text = store_.keep(header_.front());
                 const vesk_node item = addNode(VESK_KIND_STRING, std::move(firstComment), {});
-                slot(item).text = std::move(text);
+                slot(item).text() = std::move(text);
             }
         }
     }

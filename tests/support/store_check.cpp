@@ -36,7 +36,7 @@ std::string describeStore(const NodeStore& store) {
     for (vesk_node h = 1; h < store.slotCount(); ++h) {
         const NodeSlot& s = *store.slotAt(h);
         out << h << ": kind " << int(s.kind) << " parent " << s.parent << " comment '" << s.comment << "'";
-        if (s.kind == VESK_KIND_STRING) out << " text '" << s.text << "'";
+        if (s.kind == VESK_KIND_STRING) out << " text '" << s.text() << "'";
         if (const auto* hc = headerCommentOf(s)) out << " header '" << *hc << "'";
         if (const auto* cols = columnsOf(s)) {
             out << " columns";
@@ -69,7 +69,7 @@ std::string storeProblems(const NodeStore& store) {
         if (h == 0 || h >= n) return "free list names slot " + std::to_string(h);
         if (!free.insert(h).second) return "slot " + std::to_string(h) + " listed twice as free";
         const NodeSlot& s = *store.slotAt(h);
-        if (s.kind != VESK_KIND_NONE || s.body || s.parent != 0 || s.ancestor != 0 || !s.text.empty()) {
+        if (s.kind != VESK_KIND_NONE || s.parent != 0 || s.ancestor != 0 || !s.text().empty()) {
             return "free slot " + std::to_string(h) + " is not empty";
         }
     }

@@ -11,10 +11,10 @@ namespace vesk {
 
 namespace {
 
-// Output bytes to reserve per slot of the store for a whole document: about
-// what a store parsed from text needs, so that the text rarely grows more
-// than once or twice.
-constexpr std::size_t kBytesPerSlot = 24;
+// Output bytes to reserve per slot of the store for a whole document: a
+// little above the 16 to 18 that parsed configuration-like documents need,
+// so that their text is written without growing.
+constexpr std::size_t kBytesPerSlot = 20;
 
 // Writes into one growing string. Blocks and arrays are continued from an
 // explicit stack of frames rather than by recursion; tables and keyed tables

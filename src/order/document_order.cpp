@@ -1,6 +1,8 @@
 #include "order/document_order.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 

@@ -4,7 +4,8 @@
 // already seen and from anywhere. After every call the store keeps its
 // invariants, a call that does not return VESK_OK changed nothing, and the
 // document writes a text that parses back, unless a row disagrees with its
-// table.
+// table. Every writing and whole-document ordering gives what the reference
+// paths through the core model give (support/reference_paths.h).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -116,11 +117,7 @@ void Session::order(bool wholeDocument, bool weighted) {
         for (const std::string& k : keys) keyPtrs.push_back(k.c_str());
     }
     if (wholeDocument) {
-        if (weighted) {
-            vesk_doc_order_weighted(doc_, keyPtrs.data(), weights.data(), keys.size());
-        } else {
-            vesk_doc_order(doc_);
-        }
+        orderDocument(doc_, weighted, keyPtrs.data(), weights.data(), keys.size());
         see(vesk_doc_root(doc_));
     } else if (weighted) {
         vesk_node_order_weighted(doc_, node, keyPtrs.data(), weights.data(), keys.size());

@@ -2,7 +2,9 @@
 // the four ordering functions, in any sequence. Every ordering keeps every
 // entry, node and text (compared as a multiset of paths, where a block entry
 // is named by its key and an item by its position), leaves the store
-// consistent, and puts each block it reaches in the order it promises.
+// consistent, and puts each block it reaches in the order it promises. A
+// whole-document ordering leaves the store, handle for handle, that the
+// reference path through the core model gives (support/reference_paths.h).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -186,11 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         vesk_node top = store.root();
         std::vector<std::pair<vesk_node, std::vector<std::string>>> before;
         if (documentLevel) {
-            if (weighted) {
-                vesk_doc_order_weighted(doc, weights.keyPtrs.data(), weights.values.data(), weights.keys.size());
-            } else {
-                vesk_doc_order(doc);
-            }
+            orderDocument(doc, weighted, weights.keyPtrs.data(), weights.values.data(), weights.keys.size());
             top = vesk_doc_root(doc);
         } else {
             // Any node: those that are no block or array order nothing.

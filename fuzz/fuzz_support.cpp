@@ -3,7 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+
+#include "ffi/document.h"
+#include "support/reference_paths.h"
+#include "support/store_check.h"
 
 namespace vesk::fuzz {
 
@@ -76,7 +81,30 @@ Written serialize(const vesk_doc* doc, vesk_node node, std::string_view unit) {
     }
     vesk_owned_str_free(&s);
     vesk_error_clear(&err);
+    const test::Outcome expected = test::referenceWrite(doc->store, node, unit);
+    require(expected.ok == out.text.has_value(), "serialize and the reference disagree on failing",
+            expected.text + "\n----\n" + (out.text ? *out.text : out.error));
+    require((out.text ? *out.text : out.error) == expected.text, "serialize differs from the reference",
+            expected.text + "\n----\n" + (out.text ? *out.text : out.error));
     return out;
+}
+
+void orderDocument(vesk_doc* doc, bool weighted, const char* const* keys, const float* weights,
+                   std::uint64_t count) {
+    const std::string before = test::describeStore(doc->store);
+    std::optional<std::string> expected;
+    if (weighted) {
+        const WeightTable table(keys, weights, count);
+        expected = test::referenceOrder(doc->store, &table);
+        vesk_doc_order_weighted(doc, keys, weights, count);
+    } else {
+        expected = test::referenceOrder(doc->store, nullptr);
+        vesk_doc_order(doc);
+    }
+    const std::string after = test::describeStore(doc->store);
+    require(after == (expected ? *expected : before),
+            expected ? "ordering differs from the reference" : "a failed ordering changed the store",
+            (expected ? *expected : before) + "\n----\n" + after);
 }
 
 vesk_doc* parse(std::string_view text) {

@@ -45,8 +45,15 @@ struct Written {
 
 // vesk_node_serialize (node 0 for the whole document) with the unit given;
 // also checks that a failure returns {NULL, 0} with a message and a success
-// a NUL-terminated block.
+// a NUL-terminated block, and that the text or the message is the one that
+// exporting to the core model and running the Serializer give.
 Written serialize(const vesk_doc* doc, vesk_node node, std::string_view unit);
+
+// vesk_doc_order, or vesk_doc_order_weighted when `weighted`; checks that
+// the store it leaves is the one that exporting, orderTree and importing
+// give, or, when that fails, the store as it was.
+void orderDocument(vesk_doc* doc, bool weighted, const char* const* keys, const float* weights,
+                   std::uint64_t count);
 
 // vesk_doc_parse of the text; on failure checks the error record's shape:
 // a code from 0 to 9, line >= 1, and a message that starts with

@@ -1,28 +1,16 @@
 // Exported functions that reorder the keys of blocks.
 
 #include "ffi/boundary.h"
-#include "ffi/conversions.h"
 #include "ffi/document.h"
+#include "order/document_order.h"
 #include "order/key_order.h"
-
-namespace {
-
-// Whole document: through the core model, then the store is rebuilt aside
-// and swapped in, so any failure leaves the old document as it was.
-void orderDocument(vesk_doc* doc, const vesk::WeightTable* weights) {
-    vesk::Block root = vesk::exportDocument(doc->store);
-    vesk::orderTree(root, weights);
-    vesk::importDocument(doc->store, root);
-}
-
-}  // namespace
 
 extern "C" {
 
 VESK_API void vesk_doc_order(vesk_doc* doc) {
     if (!doc) return;
     vesk::guarded(0, [&] {
-        orderDocument(doc, nullptr);
+        vesk::orderDocument(doc->store, nullptr);
         return 0;
     });
 }
@@ -32,7 +20,7 @@ VESK_API void vesk_doc_order_weighted(vesk_doc* doc, const char* const* keys, co
     if (!doc) return;
     vesk::guarded(0, [&] {
         const vesk::WeightTable table(keys, weights, count);
-        orderDocument(doc, &table);
+        vesk::orderDocument(doc->store, &table);
         return 0;
     });
 }

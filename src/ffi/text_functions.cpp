@@ -6,10 +6,9 @@
 #include <string_view>
 
 #include "ffi/boundary.h"
-#include "ffi/conversions.h"
 #include "ffi/document.h"
 #include "text/parse_error.h"
-#include "text/serializer.h"
+#include "text/store_writer.h"
 
 namespace {
 
@@ -40,11 +39,8 @@ vesk_owned_str serialize(const vesk_doc* doc, vesk_node h, const char* indent, u
         }
         const vesk::NodeStore& store = doc->store;
         const std::string_view unit = indentUnit(indent, indentLen);
-        // The exported core copy dies with the full expression, before the
-        // text is copied to the C heap.
-        const std::string text = store.slotAt(h) && h != store.root()
-                                     ? vesk::Serializer::serializeValue(vesk::exportValue(store, h), 0, unit)
-                                     : vesk::Serializer::serializeEntries(vesk::exportDocument(store), 0, unit);
+        const std::string text = store.slotAt(h) && h != store.root() ? vesk::writeNode(store, h, unit)
+                                                                      : vesk::writeDocument(store, unit);
         return ownedCopy(text);
     });
 }

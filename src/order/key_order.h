@@ -12,10 +12,12 @@
 
 namespace vesk {
 
-// Orders every block of the tree, the root included; arrays are walked, their
-// items keep their places; tables are untouched. `weights` null: natural
-// order. Throws std::bad_alloc (its work list), leaving every block either
-// ordered or as it was, each with a matching index.
+// Orders every block of the core tree, the root included; arrays are
+// walked, their items keep their places; tables are untouched. `weights`
+// null: natural order. Throws std::bad_alloc (its work list), leaving every block either
+// ordered or as it was, each with a matching index. The document-level
+// functions order the store directly (order/document_order.h); this stays as
+// the reference that they are tested against.
 void orderTree(Block& root, const WeightTable* weights);
 
 // Orders, in the store, the block `h` or the blocks below the array `h`, and

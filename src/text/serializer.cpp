@@ -3,63 +3,11 @@
 #include <array>
 #include <vector>
 
+#include "text/quoting.h"
+
 namespace vesk {
 
 namespace {
-
-// Bytes that end a bare word for the reader: the six whitespace bytes of the
-// "C" locale (fixed here, whatever the process locale says), brackets,
-// braces, the comment marker and the double quote.
-constexpr std::array<bool, 256> kForcesQuoting = [] {
-    std::array<bool, 256> t{};
-    for (unsigned char c : std::string_view(" \t\n\v\f\r[]{}#\"")) t[c] = true;
-    return t;
-}();
-
-// The letter written after a backslash for the five escaped bytes; 0 for
-// every other byte, which is copied unchanged.
-constexpr std::array<char, 256> kEscapeLetter = [] {
-    std::array<char, 256> t{};
-    t['\t'] = 't';
-    t['\n'] = 'n';
-    t['\r'] = 'r';
-    t['"'] = '"';
-    t['\\'] = '\\';
-    return t;
-}();
-
-void appendQuoted(std::string& out, std::string_view s) {
-    // The bare word "key" would read back as a keyed-table header token.
-    if (s.empty() || s == "key") {
-        out += '"';
-        out += s;
-        out += '"';
-        return;
-    }
-    bool bare = true;
-    for (unsigned char c : s) {
-        if (kForcesQuoting[c]) {
-            bare = false;
-            break;
-        }
-    }
-    if (bare) {
-        out += s;
-        return;
-    }
-    out += '"';
-    std::size_t run = 0;  // start of the bytes not yet copied
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char letter = kEscapeLetter[static_cast<unsigned char>(s[i])];
-        if (letter == 0) continue;
-        out.append(s.data() + run, i - run);
-        out += '\\';
-        out += letter;
-        run = i + 1;
-    }
-    out.append(s.data() + run, s.size() - run);
-    out += '"';
-}
 
 // Writes into one growing string. Containers are continued from an explicit
 // stack of frames rather than by recursion, so nesting depth costs heap, not

@@ -156,7 +156,9 @@ TEST(AllocationFailure, SerializeDocumentAndNode) {
             vesk_error_clear(&err);
             return failed;
         });
-        EXPECT_GT(injected, 10u) << node;
+        // Writing from the store allocates little: the text, the work stack
+        // and the indentation, each failed in turn.
+        EXPECT_GE(injected, 3u) << node;
     }
     vesk_doc_free(doc);
 }

@@ -1,0 +1,222 @@
+#include "order/document_order.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/export_rules.h"
+
+namespace vesk {
+
+namespace {
+
+// A block entry waiting to be copied, with what its place in the order
+// depends on.
+struct SortedEntry {
+    std::string_view key;
+    const NodeSlot* owned;  // the child's slot when the block owns it, else null
+    vesk_node child;
+    float weight;
+    bool readsAsString;
+};
+
+// Copies the old store into a fresh one, a node before its children and
+// children in their new order, so that handles come out in document order.
+// Every child is allocated, listed and linked before it is filled.
+class Rebuilder {
+public:
+    Rebuilder(const NodeStore& from, NodeStore& to, const WeightTable* weights) noexcept
+        : from_(from), to_(to), weights_(weights) {}
+
+    void run();
+
+private:
+    // A block or array of the old store whose children are still being
+    // copied into its new node. A block's children wait, sorted, in
+    // `sorted_` from `base` on; an array's are read from its items, and its
+    // `base` is where `sorted_` ended when it was opened.
+    struct Frame {
+        vesk_node from;
+        vesk_node to;
+        std::size_t next;
+        std::size_t count;
+        std::size_t base;
+        bool block;
+    };
+
+    NodeSlot& target(vesk_node h) noexcept { return *to_.slotAt(h); }
+
+    void openBlock(vesk_node from, vesk_node to);
+    void openArray(vesk_node from, vesk_node to);
+    void fill(vesk_node to, vesk_node from, const NodeSlot* owned);
+    void copyRow(vesk_node to, const NodeSlot& row);
+    void fillTable(vesk_node to, vesk_node from, const NodeSlot& s);
+    void fillKeyedTable(vesk_node to, vesk_node from, const NodeSlot& s);
+    void setColumns(vesk_node to, const NodeSlot& firstRow);
+
+    // A new node of the kind the child reads as, listed under `key` in the
+    // keyed container `parent` or last in the sequence `parent`.
+    vesk_node addEntry(vesk_node parent, std::string_view key, std::uint8_t kind) {
+        Text ownKey = to_.keep(key);  // copied before the node exists
+        const vesk_node h = to_.allocNode(kind);
+        entriesOf(target(parent))->insertNew(std::move(ownKey), h);
+        to_.link(parent, h);
+        return h;
+    }
+    vesk_node addItem(vesk_node parent, std::uint8_t kind) {
+        const vesk_node h = to_.allocNode(kind);
+        itemsOf(target(parent))->push_back(h);
+        to_.link(parent, h);
+        return h;
+    }
+
+    static std::uint8_t newKind(const NodeSlot* owned) noexcept {
+        return readsAsContainer(owned) ? owned->kind : std::uint8_t(VESK_KIND_STRING);
+    }
+
+    const NodeStore& from_;
+    NodeStore& to_;
+    const WeightTable* weights_;
+    std::vector<Frame> stack_;
+    std::vector<SortedEntry> sorted_;  // the waiting entries of every open block, innermost last
+};
+
+void Rebuilder::run() {
+    openBlock(from_.root(), to_.root());
+    // Depth first: the top frame's next child is copied, and a container
+    // child's frame, pushed by fill, is finished before its next sibling.
+    while (!stack_.empty()) {
+        Frame& f = stack_.back();
+        if (f.next == f.count) {
+            sorted_.resize(f.base);  // the block's waiting entries are done
+            stack_.pop_back();
+            continue;
+        }
+        const std::size_t pos = f.next++;
+        const vesk_node parent = f.to;
+        if (f.block) {
+            const SortedEntry e = sorted_[f.base + pos];
+            fill(addEntry(parent, e.key, newKind(e.owned)), e.child, e.owned);
+        } else {
+            const vesk_node child = (*itemsOf(*from_.slotAt(f.from)))[pos];
+            const NodeSlot* owned = ownedChild(from_, f.from, child);
+            fill(addItem(parent, newKind(owned)), child, owned);
+        }
+    }
+}
+
+// The block's entries wait in their new order: values that read as strings
+// first, then by key bytes (natural); or heavier first, then by key bytes.
+// Keys within a block are unique, so no two entries tie.
+void Rebuilder::openBlock(vesk_node from, vesk_node to) {
+    const Entries& entries = *entriesOf(*from_.slotAt(from));
+    if (entries.empty()) return;
+    entriesOf(target(to))->reserve(entries.size());
+    const std::size_t base = sorted_.size();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto& [key, child] = entries.entryAt(i);
+        const NodeSlot* owned = ownedChild(from_, from, child);
+        sorted_.push_back(SortedEntry{key, owned, child, weights_ ? weights_->weightOf(key) : 0.0f,
+                                      !readsAsContainer(owned)});
+    }
+    const auto first = sorted_.begin() + static_cast<std::ptrdiff_t>(base);
+    if (weights_) {
+        std::sort(first, sorted_.end(), [](const SortedEntry& x, const SortedEntry& y) {
+            if (x.weight != y.weight) return x.weight > y.weight;
+            return x.key < y.key;
+        });
+    } else {
+        std::sort(first, sorted_.end(), [](const SortedEntry& x, const SortedEntry& y) {
+            if (x.readsAsString != y.readsAsString) return x.readsAsString;
+            return x.key < y.key;
+        });
+    }
+    stack_.push_back(Frame{from, to, 0, entries.size(), base, true});
+}
+
+void Rebuilder::openArray(vesk_node from, vesk_node to) {
+    const std::vector<vesk_node>& items = *itemsOf(*from_.slotAt(from));
+    if (items.empty()) return;
+    itemsOf(target(to))->reserve(items.size());
+    stack_.push_back(Frame{from, to, 0, items.size(), sorted_.size(), false});
+}
+
+// Fills the new node `to` from the old node `from`, which its container owns
+// when `owned` is set; a child not owned stays the empty string it was made.
+void Rebuilder::fill(vesk_node to, vesk_node from, const NodeSlot* owned) {
+    if (!owned) return;
+    target(to).comment = to_.keep(owned->comment);
+    switch (owned->kind) {
+        case VESK_KIND_STRING: target(to).text() = to_.keep(owned->text()); break;
+        case VESK_KIND_BLOCK: openBlock(from, to); break;
+        case VESK_KIND_ARRAY:
+            *headerCommentOf(target(to)) = to_.keep(*headerCommentOf(*owned));
+            openArray(from, to);
+            break;
+        case VESK_KIND_TABLE: fillTable(to, from, *owned); break;
+        case VESK_KIND_KEYED_TABLE: fillKeyedTable(to, from, *owned); break;
+        default: break;  // a row: the empty string with the row's comment
+    }
+}
+
+void Rebuilder::setColumns(vesk_node to, const NodeSlot& firstRow) {
+    const Cells& cells = *cellsOf(firstRow);
+    std::vector<Text>& columns = *columnsOf(target(to));
+    columns.reserve(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) columns.push_back(to_.keep(cells.entryAt(i).first));
+}
+
+void Rebuilder::copyRow(vesk_node to, const NodeSlot& row) {
+    target(to).comment = to_.keep(row.comment);
+    const Cells& from = *cellsOf(row);
+    Cells& cells = *cellsOf(target(to));
+    cells.reserve(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        const auto& [column, text] = from.entryAt(i);
+        Text name = to_.keep(column);
+        cells.insertNew(std::move(name), to_.keep(text));
+    }
+}
+
+void Rebuilder::fillTable(vesk_node to, vesk_node from, const NodeSlot& s) {
+    *headerCommentOf(target(to)) = to_.keep(*headerCommentOf(s));
+    const std::vector<vesk_node>& items = *itemsOf(s);
+    itemsOf(target(to))->reserve(items.size());
+    TableRowCheck check(*columnsOf(s));
+    bool first = true;
+    for (vesk_node item : items) {
+        const NodeSlot* r = ownedRow(from_, from, item);
+        if (!r) continue;
+        check.check(*cellsOf(*r));
+        if (first) setColumns(to, *r);
+        first = false;
+        copyRow(addItem(to, VESK_KIND_ROW), *r);
+    }
+}
+
+void Rebuilder::fillKeyedTable(vesk_node to, vesk_node from, const NodeSlot& s) {
+    *headerCommentOf(target(to)) = to_.keep(*headerCommentOf(s));
+    const Entries& rows = *entriesOf(s);
+    entriesOf(target(to))->reserve(rows.size());
+    bool first = true;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& [key, item] = rows.entryAt(i);
+        const NodeSlot* r = ownedRow(from_, from, item);
+        if (!r) continue;
+        if (first) setColumns(to, *r);
+        first = false;
+        copyRow(addEntry(to, key, VESK_KIND_ROW), *r);
+    }
+}
+
+}  // namespace
+
+void orderDocument(NodeStore& store, const WeightTable* weights) {
+    NodeStore fresh;
+    Rebuilder(store, fresh, weights).run();
+    store.swap(fresh);
+}
+
+}  // namespace vesk

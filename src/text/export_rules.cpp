@@ -1,0 +1,37 @@
+#include "text/export_rules.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace vesk {
+
+void TableRowCheck::check(const Cells& cells) {
+    // Cells name distinct fields, so cells that follow the columns one for
+    // one name exactly the column set: the usual case costs no lookup.
+    if (cells.size() == columns_.size()) {
+        std::size_t i = 0;
+        while (i < columns_.size() && cells.entryAt(i).first == columns_[i]) ++i;
+        if (i == columns_.size()) return;
+    }
+    if (!setBuilt_) {
+        set_.assign(columns_.begin(), columns_.end());
+        std::sort(set_.begin(), set_.end());
+        set_.erase(std::unique(set_.begin(), set_.end()), set_.end());
+        setBuilt_ = true;
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const std::string_view field = cells.entryAt(i).first;
+        if (!std::binary_search(set_.begin(), set_.end(), std::string_view(field))) {
+            throw std::invalid_argument("Table::append \xE2\x80\x94 unknown field '" + std::string(field) + "'");
+        }
+    }
+    for (std::string_view field : set_) {
+        if (cells.find(field) == Cells::npos) {
+            throw std::invalid_argument("Table::append \xE2\x80\x94 missing required field '" + std::string(field) +
+                                        "'");
+        }
+    }
+}
+
+}  // namespace vesk

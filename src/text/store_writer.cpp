@@ -1,0 +1,309 @@
+#include "text/store_writer.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include "text/export_rules.h"
+#include "text/quoting.h"
+
+namespace vesk {
+
+namespace {
+
+// Output bytes to reserve per slot of the store for a whole document: a
+// little above the 16 to 18 that parsed configuration-like documents need,
+// so that their text is written without growing.
+constexpr std::size_t kBytesPerSlot = 20;
+
+// Writes into one growing string. Blocks and arrays are continued from an
+// explicit stack of frames rather than by recursion; tables and keyed tables
+// are written whole when met, as their rows hold no containers.
+class StoreWriter {
+public:
+    StoreWriter(const NodeStore& store, std::string_view indent) noexcept : store_(store), indent_(indent) {}
+
+    void reserve(std::size_t bytes) { out_.reserve(bytes); }
+    std::string take() noexcept { return std::move(out_); }
+
+    void entries(vesk_node block) {
+        stack_.push_back(Frame{block, 0, 0, 0});
+        run();
+    }
+
+    void value(vesk_node h) {
+        if (open(h, store_.slotAt(h), 0)) return;
+        run();
+    }
+
+private:
+    // An open block or array whose children are still being written.
+    struct Frame {
+        vesk_node node;
+        std::size_t next;    // the child to write next
+        std::int64_t depth;  // level of the children's lines
+        char closer;         // '}' or ']'; 0 for the entries of a whole document
+    };
+
+    void run();
+    void close();
+    bool open(vesk_node h, const NodeSlot* s, std::int64_t depth);
+    void openTabular(const NodeSlot& s, const Cells& header, bool keyed, std::int64_t depth);
+    void cells(const Cells& row, const Cells& header);
+    void writeTable(vesk_node h, const NodeSlot& s, std::int64_t depth);
+    void writeKeyedTable(vesk_node h, const NodeSlot& s, std::int64_t depth);
+    void comment(std::string_view text, std::int64_t depth);
+
+    void quote(std::string_view s) { appendQuoted(out_, s); }
+
+    void indentTo(std::int64_t depth) {
+        if (indent_.empty() || depth <= 0) return;  // keeps deep documents with no unit linear
+        const std::size_t bytes = static_cast<std::size_t>(depth) * indent_.size();
+        while (indentation_.size() < bytes) indentation_ += indent_;
+        out_.append(indentation_.data(), bytes);
+    }
+
+    const NodeStore& store_;
+    std::string_view indent_;
+    std::string indentation_;  // the unit repeated, as deep as written so far
+    std::string out_;
+    std::vector<Frame> stack_;
+};
+
+// Visits children in order, depth first; a container child pushes its frame
+// and is finished (closing line, then its parent's line break) when that
+// frame runs out, before its next sibling is written.
+void StoreWriter::run() {
+    while (!stack_.empty()) {
+        const Frame& f = stack_.back();
+        const NodeSlot& container = *store_.slotAt(f.node);
+        const Text* key = nullptr;
+        vesk_node child;
+        if (const Entries* entries = entriesOf(container)) {
+            if (f.next == entries->size()) {
+                close();
+                continue;
+            }
+            const auto& entry = entries->entryAt(f.next);
+            key = &entry.first;
+            child = entry.second;
+        } else {
+            const std::vector<vesk_node>& items = *itemsOf(container);
+            if (f.next == items.size()) {
+                close();
+                continue;
+            }
+            child = items[f.next];
+        }
+        const NodeSlot* c = ownedChild(store_, f.node, child);
+        const std::int64_t depth = f.depth;
+        // Every entry writes at least one line, so "not the first entry"
+        // means "something was written by this block already".
+        if (key && f.next != 0 && readsAsContainer(c)) out_ += '\n';
+        ++stack_.back().next;
+        if (c) comment(c->comment, depth);
+        indentTo(depth);
+        if (key) {
+            quote(*key);
+            out_ += ' ';
+        }
+        if (open(child, c, depth)) out_ += '\n';  // may push a frame: f is stale
+    }
+}
+
+void StoreWriter::close() {
+    const Frame f = stack_.back();
+    stack_.pop_back();
+    if (f.closer == 0) return;
+    indentTo(f.depth - 1);
+    out_ += f.closer;
+    if (!stack_.empty()) out_ += '\n';  // ends the parent's entry or item line
+}
+
+// Writes the value of slot `s` (null: not followed, the empty string) at the
+// current position and returns true when its text is complete, or writes
+// the opening and pushes a frame for the rest and returns false.
+bool StoreWriter::open(vesk_node h, const NodeSlot* s, std::int64_t depth) {
+    switch (s ? s->kind : VESK_KIND_NONE) {
+        case VESK_KIND_STRING: quote(s->text()); return true;
+        case VESK_KIND_BLOCK:
+            out_ += "{\n";
+            stack_.push_back(Frame{h, 0, depth + 1, '}'});
+            return false;
+        case VESK_KIND_ARRAY:
+            if (itemsOf(*s)->empty()) {
+                out_ += "[]";
+                return true;
+            }
+            out_ += "[\n";
+            comment(*headerCommentOf(*s), depth + 1);
+            stack_.push_back(Frame{h, 0, depth + 1, ']'});
+            return false;
+        case VESK_KIND_TABLE: writeTable(h, *s, depth); return true;
+        case VESK_KIND_KEYED_TABLE: writeKeyedTable(h, *s, depth); return true;
+        default: quote(std::string_view()); return true;  // a row, a free slot, no slot
+    }
+}
+
+// "[\n", the header comment and the header line: the column names of the
+// first row, after the bare word "key" for a keyed table.
+void StoreWriter::openTabular(const NodeSlot& s, const Cells& header, bool keyed,
+                              std::int64_t depth) {
+    out_ += "[\n";
+    comment(*headerCommentOf(s), depth + 1);
+    indentTo(depth + 1);
+    if (keyed) out_ += "key";
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (keyed || i != 0) out_ += ' ';
+        quote(header.entryAt(i).first);
+    }
+    out_ += '\n';
+}
+
+// The row's cells in the order of the first row's, joined by single spaces.
+// Rows usually hold their cells in that order, which spares the lookup.
+void StoreWriter::cells(const Cells& row, const Cells& header) {
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (i != 0) out_ += ' ';
+        const std::string_view name = header.entryAt(i).first;
+        std::size_t p = i;
+        if (p >= row.size() || row.entryAt(p).first.view() != name) {
+            p = row.find(name);
+            if (p == Cells::npos) {
+                throw std::out_of_range("OrderedMap::at \xE2\x80\x94 key not found: " + std::string(name));
+            }
+        }
+        quote(row.entryAt(p).second);
+    }
+}
+
+void StoreWriter::writeTable(vesk_node h, const NodeSlot& s, std::int64_t depth) {
+    TableRowCheck check(*columnsOf(s));
+    const Cells* header = nullptr;
+    for (vesk_node item : *itemsOf(s)) {
+        const NodeSlot* r = ownedRow(store_, h, item);
+        if (!r) continue;
+        const Cells& rowCells = *cellsOf(*r);
+        check.check(rowCells);
+        if (!header) {
+            header = &rowCells;
+            openTabular(s, *header, false, depth);
+        }
+        comment(r->comment, depth + 1);
+        indentTo(depth + 1);
+        cells(rowCells, *header);
+        out_ += '\n';
+    }
+    if (!header) {
+        out_ += "[]";
+        return;
+    }
+    indentTo(depth);
+    out_ += ']';
+}
+
+void StoreWriter::writeKeyedTable(vesk_node h, const NodeSlot& s, std::int64_t depth) {
+    const Cells* header = nullptr;
+    const Entries& rows = *entriesOf(s);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& [key, item] = rows.entryAt(i);
+        const NodeSlot* r = ownedRow(store_, h, item);
+        if (!r) continue;
+        const Cells& rowCells = *cellsOf(*r);
+        if (!header) {
+            header = &rowCells;
+            openTabular(s, *header, true, depth);
+        }
+        comment(r->comment, depth + 1);
+        indentTo(depth + 1);
+        quote(key);
+        if (!header->empty()) out_ += ' ';
+        cells(rowCells, *header);
+        out_ += '\n';
+    }
+    if (!header) {
+        out_ += "[]";
+        return;
+    }
+    indentTo(depth);
+    out_ += ']';
+}
+
+// One "# " line per comment line; LF, CR and CR LF each end a line, so no
+// written line carries a line break that the reader would honour.
+void StoreWriter::comment(std::string_view text, std::int64_t depth) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t brk = text.find_first_of("\r\n", start);
+        if (brk == std::string_view::npos) brk = text.size();
+        indentTo(depth);
+        out_ += "# ";
+        out_.append(text.data() + start, brk - start);
+        out_ += '\n';
+        const bool crlf = brk + 1 < text.size() && text[brk] == '\r' && text[brk + 1] == '\n';
+        start = brk + (crlf ? 2 : 1);
+    }
+}
+
+// Throws for the first owned table row, in document order, below and at `top`
+// (the root: its entries) that does not name exactly its table's columns.
+// Exporting checks every such row before anything is written, so this
+// failure wins over a keyed-table row's missing column wherever each lies.
+void checkTableRows(const NodeStore& store, vesk_node top) {
+    // Pre-order: a node is checked when taken, and its children are pushed
+    // last first so that they are taken in sequence order.
+    std::vector<vesk_node> pending{top};
+    while (!pending.empty()) {
+        const vesk_node h = pending.back();
+        pending.pop_back();
+        const NodeSlot* s = store.slotAt(h);
+        if (!s) continue;
+        if (s->kind == VESK_KIND_TABLE) {
+            TableRowCheck check(*columnsOf(*s));
+            for (vesk_node item : *itemsOf(*s)) {
+                if (const NodeSlot* r = ownedRow(store, h, item)) check.check(*cellsOf(*r));
+            }
+        } else if (s->kind == VESK_KIND_BLOCK) {
+            const Entries& entries = *entriesOf(*s);
+            for (std::size_t i = entries.size(); i-- > 0;) {
+                if (store.owns(h, entries.entryAt(i).second)) pending.push_back(entries.entryAt(i).second);
+            }
+        } else if (s->kind == VESK_KIND_ARRAY) {
+            const std::vector<vesk_node>& items = *itemsOf(*s);
+            for (std::size_t i = items.size(); i-- > 0;) {
+                if (store.owns(h, items[i])) pending.push_back(items[i]);
+            }
+        }
+    }
+}
+
+// Runs the writer; a missing keyed-table cell is reported only once the
+// whole of what is written is known to hold no table row that exporting
+// would have rejected first.
+template <class Write>
+std::string written(const NodeStore& store, vesk_node top, std::string_view indent, std::size_t reserve,
+                    Write&& write) {
+    StoreWriter w(store, indent);
+    w.reserve(reserve);
+    try {
+        write(w);
+    } catch (const std::out_of_range&) {
+        checkTableRows(store, top);
+        throw;
+    }
+    return w.take();
+}
+
+}  // namespace
+
+std::string writeDocument(const NodeStore& store, std::string_view indent) {
+    const vesk_node root = store.root();
+    return written(store, root, indent, store.slotCount() * kBytesPerSlot,
+                   [root](StoreWriter& w) { w.entries(root); });
+}
+
+std::string writeNode(const NodeStore& store, vesk_node h, std::string_view indent) {
+    return written(store, h, indent, 0, [h](StoreWriter& w) { w.value(h); });
+}
+
+}  // namespace vesk

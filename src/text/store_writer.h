@@ -1,0 +1,34 @@
+// The writer on the node store: a document or one node as canonical vesk
+// text, read straight from the slots, with the layout of the Serializer and
+// the store read as exporting it to the core model reads it
+// (text/export_rules.h): the text is byte for byte what exportDocument or
+// exportValue followed by the Serializer give, and so is the failure.
+//
+// Both functions only read the store and return a new string. Failures:
+// std::invalid_argument in the words of Table::append when an owned row of a
+// table anywhere in what is written does not name exactly its table's
+// columns (the first such row, document order); otherwise
+// std::out_of_range ("OrderedMap::at — key not found: " and the name) when
+// a keyed-table row lacks a column of the table's first row;
+// std::bad_alloc. No text is returned then. Walks with an explicit stack, so
+// nesting depth costs heap, not machine stack.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "store/node_store.h"
+
+namespace vesk {
+
+// The lines of the root's entries at level 0, each ending in "\n"; the
+// root's comment is not written.
+std::string writeDocument(const NodeStore& store, std::string_view indent);
+
+// The node `h` alone at level 0, without key, comment or final "\n": a
+// string node as its token, a container opening on the current line; a row,
+// a released slot, handle 0 and a handle beyond the store as the empty
+// string.
+std::string writeNode(const NodeStore& store, vesk_node h, std::string_view indent);
+
+}  // namespace vesk

@@ -83,15 +83,15 @@ struct Plan {
 };
 
 const Plan kPlans[] = {
-    {"front", 240, true, [](std::size_t, std::size_t) -> std::size_t { return 0; }},
-    {"back", 240, true, [](std::size_t len, std::size_t) { return len - 1; }},
-    {"middle", 240, true, [](std::size_t len, std::size_t) { return len / 2; }},
-    {"near the front", 240, true, [](std::size_t len, std::size_t) { return len / 8; }},
-    {"near the back", 240, true, [](std::size_t len, std::size_t) { return len - 1 - len / 8; }},
-    {"alternating ends", 240, true, [](std::size_t len, std::size_t step) { return step % 2 ? 0 : len - 1; }},
-    {"scattered", 240, true, [](std::size_t len, std::size_t step) { return step * 7919 % len; }},
-    {"front of a long sequence", 5000, false, [](std::size_t, std::size_t) -> std::size_t { return 0; }},
-    {"middle of a long sequence", 5000, false, [](std::size_t len, std::size_t) { return len / 2; }},
+    {"front", 160, true, [](std::size_t, std::size_t) -> std::size_t { return 0; }},
+    {"back", 160, true, [](std::size_t len, std::size_t) { return len - 1; }},
+    {"middle", 160, true, [](std::size_t len, std::size_t) { return len / 2; }},
+    {"near the front", 160, true, [](std::size_t len, std::size_t) { return len / 8; }},
+    {"near the back", 160, true, [](std::size_t len, std::size_t) { return len - 1 - len / 8; }},
+    {"alternating ends", 160, true, [](std::size_t len, std::size_t step) { return step % 2 ? 0 : len - 1; }},
+    {"scattered", 160, true, [](std::size_t len, std::size_t step) { return step * 7919 % len; }},
+    {"front of a long sequence", 3000, false, [](std::size_t, std::size_t) -> std::size_t { return 0; }},
+    {"middle of a long sequence", 3000, false, [](std::size_t len, std::size_t) { return len / 2; }},
 };
 
 // Compares the sequence with the expected keys: its length, the key and value

@@ -3,8 +3,10 @@
 // the container itself or one of its ancestors, and change nothing then.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ffi/document.h"
 #include "support/accessor_cases.h"
@@ -153,4 +155,83 @@ TEST(AttachRules, MovingANodeTakesRemoveThenAttach) {
     EXPECT_EQ(vesk_map_get(doc, root, "a", 1), a);
     EXPECT_EQ(storeProblems(doc->store), "");
     vesk_doc_free(doc);
+}
+
+// Chains built top down, each level filled before it is attached: the top of
+// a free-standing chain may not go below any of its levels, also once part of
+// the chain was released, its slots reused and new levels attached.
+TEST(AttachRules, DeepChainsRefuseTheirTopAtAnyDepth) {
+    const struct {
+        std::size_t depth;
+        bool checkStore;  // the full store check walks every chain: small depths only
+    } cases[] = {{40, true}, {1500, true}, {100000, false}};
+    for (const auto& c : cases) {
+        const std::size_t depth = c.depth;
+        vesk_doc* doc = vesk_doc_new();
+        // Blocks and arrays alternate; each level holds a string.
+        const auto filledLevel = [&](std::size_t i) {
+            const vesk_node level = i % 2 ? vesk_new_array(doc) : vesk_new_block(doc);
+            const vesk_node s = vesk_new_string(doc, "s", 1);
+            EXPECT_EQ(i % 2 ? vesk_array_push(doc, level, s) : vesk_map_set(doc, level, "s", 1, s), VESK_OK);
+            return level;
+        };
+        const auto attach = [&](vesk_node container, vesk_node child) {
+            return vesk_node_kind(doc, container) == VESK_KIND_ARRAY ? vesk_array_push(doc, container, child)
+                                                                     : vesk_map_set(doc, container, "next", 4, child);
+        };
+        // A free-standing chain: its top, then `levels` filled levels below it.
+        const auto chain = [&](std::size_t levels) {
+            std::vector<vesk_node> out{filledLevel(0)};
+            for (std::size_t i = 1; i <= levels; ++i) {
+                out.push_back(filledLevel(i));
+                EXPECT_EQ(attach(out[i - 1], out[i]), VESK_OK) << depth << " level " << i;
+            }
+            return out;
+        };
+        const auto expectRefused = [&](vesk_node container, vesk_node child, const char* what) {
+            const std::uint64_t before = vesk_node_kind(doc, container) == VESK_KIND_ARRAY
+                                             ? vesk_array_len(doc, container)
+                                             : vesk_map_len(doc, container);
+            EXPECT_EQ(attach(container, child), VESK_INVALID) << depth << ' ' << what;
+            EXPECT_EQ(doc->store.slotAt(child)->parent, 0u) << depth << ' ' << what;
+            EXPECT_EQ(vesk_node_kind(doc, container) == VESK_KIND_ARRAY ? vesk_array_len(doc, container)
+                                                                       : vesk_map_len(doc, container),
+                      before)
+                << depth << ' ' << what;
+        };
+
+        const std::vector<vesk_node> trunk = chain(depth);
+        for (std::size_t up : {std::size_t{1}, std::size_t{2}, std::size_t{3}, depth / 2, depth}) {
+            expectRefused(trunk[up], trunk[0], "top below its own level");
+        }
+        const std::vector<vesk_node> below = chain(depth / 4);
+        ASSERT_EQ(attach(trunk[depth], below[0]), VESK_OK) << depth;
+        expectRefused(below.back(), trunk[0], "top below an attached chain");
+
+        // Cut the chain in the middle: the lower half and `below` are released.
+        const vesk_node cut = trunk[depth / 2];
+        ASSERT_EQ(vesk_node_kind(doc, cut) == VESK_KIND_ARRAY ? vesk_array_remove(doc, cut, 1)
+                                                               : vesk_map_remove(doc, cut, "next", 4),
+                  VESK_OK)
+            << depth;
+        ASSERT_EQ(vesk_node_kind(doc, trunk[depth]), VESK_KIND_NONE) << depth;
+
+        // The released slots make a new chain, first free-standing, then
+        // attached at the cut.
+        const std::vector<vesk_node> reused = chain(depth);
+        EXPECT_EQ(reused[0], trunk[depth / 2 + 1]) << depth;  // released last, reused first
+        for (std::size_t up : {std::size_t{1}, depth / 2, depth}) {
+            expectRefused(reused[up], reused[0], "reused top below its own level");
+        }
+        ASSERT_EQ(attach(cut, reused[0]), VESK_OK) << depth;
+        for (std::size_t up : {std::size_t{0}, depth / 2, depth}) {
+            expectRefused(reused[up], trunk[0], "top below a reattached level");
+        }
+        EXPECT_EQ(vesk_map_set(doc, vesk_doc_root(doc), "chain", 5, trunk[0]), VESK_OK) << depth;
+        expectRefused(reused[depth], vesk_doc_root(doc), "root below a level");
+        if (c.checkStore) {
+            EXPECT_EQ(storeProblems(doc->store), "") << depth;
+        }
+        vesk_doc_free(doc);
+    }
 }

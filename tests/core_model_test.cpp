@@ -1,8 +1,10 @@
 // The core value model: ordered maps, values, tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/value.h"
 #include "support/small_stack.h"
@@ -80,6 +82,43 @@ TEST(OrderedMap, EraseRenumbersLaterKeys) {
     for (int i = 0; i < 1000; i += 3) EXPECT_FALSE(m.contains(std::to_string(i)));
     EXPECT_EQ(m.at(std::string("\0nul", 4)), "nul");
     EXPECT_FALSE(m.contains("nul"));
+}
+
+// Removals at the front leave a gap before the pairs, closed once it
+// outgrows them: the pairs, positions, moves and reordering never show it.
+TEST(OrderedMap, FrontRemovalsStayInvisible) {
+    const auto value = [](std::size_t i) { return "value " + std::to_string(i) + " long enough for the heap"; };
+    OrderedMap<std::string> m;
+    for (std::size_t i = 0; i < 100; ++i) m["k" + std::to_string(i)] = value(i);
+    for (int i = 0; i < 60; ++i) m.erase(0);  // the gap is closed at 51, then grows again
+    m["new"] = "appended";
+    const auto expectKeys = [](const OrderedMap<std::string>& map, const std::vector<std::string>& want) {
+        ASSERT_EQ(keysOf(map), want);
+        ASSERT_EQ(map.entries().size(), want.size());
+        for (std::size_t p = 0; p < want.size(); ++p) {
+            EXPECT_EQ(map.entries()[p].first, want[p]);
+            EXPECT_EQ(map.find(want[p]), p) << want[p];
+        }
+    };
+    std::vector<std::string> want;
+    for (std::size_t i = 60; i < 100; ++i) want.push_back("k" + std::to_string(i));
+    want.push_back("new");
+    expectKeys(m, want);
+    EXPECT_EQ(m.at("k60"), value(60));
+
+    OrderedMap<std::string> moved(std::move(m));
+    expectKeys(moved, want);
+    EXPECT_TRUE(m.empty());  // a moved-from map is empty and usable
+    m["x"] = "1";
+    expectKeys(m, {"x"});
+    m = std::move(moved);
+    expectKeys(m, want);
+
+    std::reverse(m.entries().begin(), m.entries().end());
+    m.reindex();
+    std::reverse(want.begin(), want.end());
+    expectKeys(m, want);
+    EXPECT_EQ(m.at("k99"), value(99));
 }
 
 TEST(VeskValue, AccessorsReportTheWrongKind) {

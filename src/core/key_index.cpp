@@ -59,12 +59,15 @@ void KeyIndex::move(std::uint64_t hash, std::size_t from, std::size_t to) noexce
 void KeyIndex::shiftInPlace(std::size_t first, std::size_t last, std::ptrdiff_t delta) noexcept {
     // Stored values are position + 1; unsigned wrap-around makes one
     // comparison test the range and one addition apply a negative delta.
+    // Without a branch: which buckets hold moved keys is random.
     const auto lo = static_cast<std::uint32_t>(first + 1);
     const auto span = static_cast<std::uint32_t>(last - first);
     const auto step = static_cast<std::uint32_t>(delta);
-    for (std::size_t i = 0; i < capacity(); ++i) {
-        std::uint32_t& pos = buckets_[i].pos;
-        if (pos - lo < span) pos += step;
+    Bucket* const b = buckets_.get();
+    const std::size_t n = capacity();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t moved = b[i].pos - lo < span;
+        b[i].pos += step & (0u - moved);
     }
 }
 

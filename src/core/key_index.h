@@ -121,7 +121,7 @@ private:
     }
     // Hashing a key and probing for it costs about as much as visiting this
     // many buckets in a pass over the table.
-    static constexpr std::size_t kLookupCost = 16;
+    static constexpr std::size_t kLookupCost = 32;
 
     std::size_t capacity() const noexcept { return buckets_ ? mask_ + 1 : 0; }
     std::size_t slotOf(std::uint64_t hash, std::size_t pos) const noexcept;

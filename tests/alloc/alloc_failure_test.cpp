@@ -104,6 +104,9 @@ std::vector<Step> editingSequence() {
     });
     add("vesk_row_remove",
         [k = longKey(0)](vesk_doc* d, Made& m) { return ok(vesk_row_remove(d, m.row, k.data(), k.size())); });
+    add("vesk_row_set new column after a removal at the front", [k = longKey(5)](vesk_doc* d, Made& m) {
+        return ok(vesk_row_set(d, m.row, k.data(), k.size(), kLong, kLongLen));
+    });
     make("vesk_new_row", &Made::row, vesk_new_row);
     add("vesk_table_row_set", [](vesk_doc* d, Made& m) { return ok(vesk_table_row_set(d, m.table, 0, m.row)); });
     add("vesk_table_row_remove", [](vesk_doc* d, Made& m) { return ok(vesk_table_row_remove(d, m.table, 1)); });
@@ -125,6 +128,10 @@ std::vector<Step> editingSequence() {
     });
     add("vesk_keyed_table_row_remove", [k = longKey(2)](vesk_doc* d, Made& m) {
         return ok(vesk_keyed_table_row_remove(d, m.keyed, k.data(), k.size()));
+    });
+    make("vesk_new_row", &Made::row, vesk_new_row);
+    add("vesk_keyed_table_row_set new key after a removal near the front", [k = longKey(9)](vesk_doc* d, Made& m) {
+        return ok(vesk_keyed_table_row_set(d, m.keyed, k.data(), k.size(), m.row));
     });
 
     // Whole subtrees released, their slots then reused.

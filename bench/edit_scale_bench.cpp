@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kRepetitions = 3;
 constexpr int64_t kLinearSizes[] = {10'000, 100'000, 1'000'000};
-// Sizes for the edits whose cost per operation grows with N today.
-constexpr int64_t kGrowingSizes[] = {1'000, 3'000, 10'000};
 
 // "k0", "k1", ...: the keys of the largest size, made once.
 const std::vector<std::string>& keys() {
@@ -220,10 +218,10 @@ void registerEditScaleBenchmarks() {
     withSizes(benchmark::RegisterBenchmark("BM_EditKeyedRowSet", BM_EditKeyedRowSet), kLinearSizes);
     withSizes(benchmark::RegisterBenchmark("BM_EditMapGet", BM_EditMapGet), kLinearSizes);
     withSizes(benchmark::RegisterBenchmark("BM_EditKeyedRowGet", BM_EditKeyedRowGet), kLinearSizes);
-    withSizes(benchmark::RegisterBenchmark("BM_EditMapRemoveFront", BM_EditMapRemoveFront), kGrowingSizes);
+    withSizes(benchmark::RegisterBenchmark("BM_EditMapRemoveFront", BM_EditMapRemoveFront), kLinearSizes);
     withSizes(benchmark::RegisterBenchmark("BM_EditKeyedRowRemoveFront", BM_EditKeyedRowRemoveFront),
-              kGrowingSizes);
-    withSizes(benchmark::RegisterBenchmark("BM_EditChainTopDown", BM_EditChainTopDown), kGrowingSizes);
+              kLinearSizes);
+    withSizes(benchmark::RegisterBenchmark("BM_EditChainTopDown", BM_EditChainTopDown), kLinearSizes);
 }
 
 }  // namespace vesk_bench

@@ -3,6 +3,10 @@
 // Import copies texts and never changes the core value; export never changes
 // the store. Both walk with explicit stacks, so nesting depth costs heap, not
 // machine stack.
+//
+// The library's own paths read, write and order the store directly; these
+// conversions are the reference those paths are tested against, and import
+// also serves should the parser accept a text the fast reader turned down.
 #pragma once
 
 #include "core/value.h"

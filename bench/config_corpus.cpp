@@ -25,11 +25,9 @@ bool isBare(std::string_view s) {
     return true;
 }
 
-void appendVeskToken(std::string& out, std::string_view s) {
-    if (isBare(s)) {
-        out.append(s);
-        return;
-    }
+// The text quoted, with the five escapes vesk and JSON share; the
+// generator's texts hold no control bytes besides these three.
+void appendQuotedEscaped(std::string& out, std::string_view s) {
     out.push_back('"');
     for (char c : s) {
         switch (c) {
@@ -44,20 +42,14 @@ void appendVeskToken(std::string& out, std::string_view s) {
     out.push_back('"');
 }
 
-// The generator's texts hold no control bytes besides these three.
-void appendJsonString(std::string& out, std::string_view s) {
-    out.push_back('"');
-    for (char c : s) {
-        switch (c) {
-        case '\n': out.append("\\n"); break;
-        case '\r': out.append("\\r"); break;
-        case '\t': out.append("\\t"); break;
-        case '"': out.append("\\\""); break;
-        case '\\': out.append("\\\\"); break;
-        default: out.push_back(c);
-        }
+void appendJsonString(std::string& out, std::string_view s) { appendQuotedEscaped(out, s); }
+
+void appendVeskToken(std::string& out, std::string_view s) {
+    if (isBare(s)) {
+        out.append(s);
+        return;
     }
-    out.push_back('"');
+    appendQuotedEscaped(out, s);
 }
 
 struct TableRow {

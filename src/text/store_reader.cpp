@@ -258,10 +258,14 @@ void Reader::checkLineEnd() {
 void Reader::addKeyed(Children& c, std::string_view key, vesk_node h) {
     const std::size_t count = entries_.size() - c.first;
     const auto keyAt = [this, &c](std::size_t p) -> std::string_view { return entries_[c.first + p].first; };
-    const std::uint64_t hash = hashKey(key);
     if (c.index) {
+        const std::uint64_t hash = hashKey(key);
         if (c.index->find(key, hash, keyAt) != KeyIndex::npos) reject();
+        c.index->reserve(count + 1);
+        c.index->insert(hash, count);
     } else {
+        // Few keys are compared one by one; the index comes with the key
+        // after the last of those.
         for (std::size_t p = 0; p < count; ++p) {
             if (keyAt(p) == key) reject();
         }
@@ -269,11 +273,8 @@ void Reader::addKeyed(Children& c, std::string_view key, vesk_node h) {
             c.index = std::make_unique<KeyIndex>();
             c.index->reserve(2 * kLinearKeys);
             for (std::size_t p = 0; p < count; ++p) c.index->insert(hashKey(keyAt(p)), p);
+            c.index->insert(hashKey(key), count);
         }
-    }
-    if (c.index) {
-        c.index->reserve(count + 1);
-        c.index->insert(hash, count);
     }
     entries_.emplace_back(store_.keep(key), h);
 }

@@ -49,6 +49,7 @@ private:
     void close();
     bool open(vesk_node h, const NodeSlot* s, std::int64_t depth);
     void openTabular(const NodeSlot& s, const Cells& header, bool keyed, std::int64_t depth);
+    void closeTabular(bool opened, std::int64_t depth);
     void cells(const Cells& row, const Cells& header);
     void writeTable(vesk_node h, const NodeSlot& s, std::int64_t depth);
     void writeKeyedTable(vesk_node h, const NodeSlot& s, std::int64_t depth);
@@ -177,6 +178,16 @@ void StoreWriter::cells(const Cells& row, const Cells& header) {
     }
 }
 
+// "]" on its own line after the rows, or "[]" for a table that wrote none.
+void StoreWriter::closeTabular(bool opened, std::int64_t depth) {
+    if (!opened) {
+        out_ += "[]";
+        return;
+    }
+    indentTo(depth);
+    out_ += ']';
+}
+
 void StoreWriter::writeTable(vesk_node h, const NodeSlot& s, std::int64_t depth) {
     TableRowCheck check(*columnsOf(s));
     const Cells* header = nullptr;
@@ -194,12 +205,7 @@ void StoreWriter::writeTable(vesk_node h, const NodeSlot& s, std::int64_t depth)
         cells(rowCells, *header);
         out_ += '\n';
     }
-    if (!header) {
-        out_ += "[]";
-        return;
-    }
-    indentTo(depth);
-    out_ += ']';
+    closeTabular(header != nullptr, depth);
 }
 
 void StoreWriter::writeKeyedTable(vesk_node h, const NodeSlot& s, std::int64_t depth) {
@@ -221,12 +227,7 @@ void StoreWriter::writeKeyedTable(vesk_node h, const NodeSlot& s, std::int64_t d
         cells(rowCells, *header);
         out_ += '\n';
     }
-    if (!header) {
-        out_ += "[]";
-        return;
-    }
-    indentTo(depth);
-    out_ += ']';
+    closeTabular(header != nullptr, depth);
 }
 
 // One "# " line per comment line; LF, CR and CR LF each end a line, so no

@@ -215,6 +215,9 @@ void Rebuilder::fillKeyedTable(vesk_node to, vesk_node from, const NodeSlot& s) 
 
 void orderDocument(NodeStore& store, const WeightTable* weights) {
     NodeStore fresh;
+    // The rebuilt store holds at most the live nodes: sized once, its slots
+    // never move while it fills.
+    fresh.reserve(store.slotCount() - store.freeList().size());
     Rebuilder(store, fresh, weights).run();
     store.swap(fresh);
 }

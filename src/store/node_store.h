@@ -162,6 +162,13 @@ public:
     }
     TextArena& arena() noexcept { return arena_; }
 
+    // Room for `slots` slots in all, so that allocating up to that many
+    // moves no slot. Throws std::bad_alloc with the store unchanged.
+    void reserve(std::size_t slots) {
+        freeList_.reserve(slots);
+        slots_.reserve(slots);
+    }
+
     // Exchanges the whole contents with another store.
     void swap(NodeStore& other) noexcept {
         slots_.swap(other.slots_);

@@ -8,6 +8,7 @@
 #include "core/key_index.h"
 #include "store/text_arena.h"
 #include "text/byte_classes.h"
+#include "text/token.h"
 
 namespace vesk {
 
@@ -17,23 +18,11 @@ namespace {
 // readDocument. Only invalid input takes this path.
 struct NotADocument {};
 
-enum class Tok : unsigned char {
-    Word,
-    String,
-    Key,  // the bare word "key"
-    Comment,
-    LeftBrace,
-    RightBrace,
-    LeftBracket,
-    RightBracket,
-    Newline,
-    End,
-};
-
-// A token: its kind and its text (the word, the decoded string or the
+// A token: its kind (the lexer's kinds; errors are not tokens here, the
+// reader gives up at once) and its text (the word, the decoded string or the
 // comment), a view into the source or into the reader's arena.
-struct Token {
-    Tok kind = Tok::End;
+struct Lexeme {
+    TokenKind kind = TokenKind::EndOfFile;
     std::string_view text;
 };
 
@@ -72,7 +61,7 @@ private:
     // Grammar, one step each, as the Parser takes them.
     void skipTrivia();
     void checkLineEnd();
-    void expect(Tok kind) {
+    void expect(TokenKind kind) {
         if (cur_.kind != kind) reject();
         next();
     }
@@ -110,7 +99,7 @@ private:
     const char* p_;
     const char* end_;
     NodeStore& store_;
-    Token cur_;
+    Lexeme cur_;
     std::string pending_;       // comment lines read since the last value
     std::vector<Open> open_;    // open_[0] is the root block
     std::vector<vesk_node> items_;
@@ -123,7 +112,7 @@ private:
 void Reader::next() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
     if (p_ == end_) {
-        cur_ = Token{Tok::End, {}};
+        cur_ = Lexeme{TokenKind::EndOfFile, {}};
         return;
     }
     const char* start = p_;
@@ -133,7 +122,7 @@ void Reader::next() {
             // A run of line breaks is one token; blanks between them end it.
             do ++p_;
             while (p_ != end_ && isLineBreak(*p_));
-            cur_ = Token{Tok::Newline, {}};
+            cur_ = Lexeme{TokenKind::Newline, {}};
             return;
         case '"':
             lexString();
@@ -143,19 +132,19 @@ void Reader::next() {
             return;
         case '{':
             ++p_;
-            cur_ = Token{Tok::LeftBrace, {}};
+            cur_ = Lexeme{TokenKind::LeftBrace, {}};
             return;
         case '}':
             ++p_;
-            cur_ = Token{Tok::RightBrace, {}};
+            cur_ = Lexeme{TokenKind::RightBrace, {}};
             return;
         case '[':
             ++p_;
-            cur_ = Token{Tok::LeftBracket, {}};
+            cur_ = Lexeme{TokenKind::LeftBracket, {}};
             return;
         case ']':
             ++p_;
-            cur_ = Token{Tok::RightBracket, {}};
+            cur_ = Lexeme{TokenKind::RightBracket, {}};
             return;
         case '\v':
         case '\f':
@@ -166,7 +155,7 @@ void Reader::next() {
     do ++p_;
     while (p_ != end_ && isWordByte(*p_));
     const std::string_view word(start, static_cast<std::size_t>(p_ - start));
-    cur_ = Token{word == "key" ? Tok::Key : Tok::Word, word};
+    cur_ = Lexeme{word == "key" ? TokenKind::KeyKeyword : TokenKind::Identifier, word};
 }
 
 void Reader::lexString() {
@@ -199,7 +188,7 @@ void Reader::lexString() {
     const std::size_t raw = static_cast<std::size_t>(p_ - begin);
     ++p_;  // the closing quote
     if (!escaped) {
-        cur_ = Token{Tok::String, std::string_view(begin, raw)};
+        cur_ = Lexeme{TokenKind::String, std::string_view(begin, raw)};
         return;
     }
     char* out = decoded_.reserve(raw);
@@ -216,7 +205,7 @@ void Reader::lexString() {
             default: out[n++] = *q; break;  // '"' or '\\'
         }
     }
-    cur_ = Token{Tok::String, decoded_.commit(n)};
+    cur_ = Lexeme{TokenKind::String, decoded_.commit(n)};
 }
 
 void Reader::lexComment() {
@@ -224,16 +213,16 @@ void Reader::lexComment() {
     if (p_ != end_ && *p_ == ' ') ++p_;
     const char* begin = p_;
     while (p_ != end_ && !isLineBreak(*p_)) ++p_;
-    cur_ = Token{Tok::Comment, std::string_view(begin, static_cast<std::size_t>(p_ - begin))};
+    cur_ = Lexeme{TokenKind::Comment, std::string_view(begin, static_cast<std::size_t>(p_ - begin))};
 }
 
 void Reader::skipTrivia() {
     for (;;) {
-        if (cur_.kind == Tok::Comment) {
+        if (cur_.kind == TokenKind::Comment) {
             // An empty first line adds nothing, so no line feed leads the text.
             if (!pending_.empty()) pending_ += '\n';
             pending_ += cur_.text;
-        } else if (cur_.kind != Tok::Newline) {
+        } else if (cur_.kind != TokenKind::Newline) {
             return;
         }
         next();
@@ -242,12 +231,12 @@ void Reader::skipTrivia() {
 
 void Reader::checkLineEnd() {
     // A comment on the line of an opening bracket belongs to nothing.
-    if (cur_.kind == Tok::Comment) next();
+    if (cur_.kind == TokenKind::Comment) next();
     switch (cur_.kind) {
-        case Tok::RightBracket:
-        case Tok::RightBrace:
-        case Tok::Newline:
-        case Tok::End:
+        case TokenKind::RightBracket:
+        case TokenKind::RightBrace:
+        case TokenKind::Newline:
+        case TokenKind::EndOfFile:
             skipTrivia();
             return;
         default:
@@ -318,7 +307,7 @@ vesk_node Reader::addNode(std::uint8_t kind, Text comment, std::string_view key)
 }
 
 void Reader::parseEntry() {
-    if (cur_.kind != Tok::Word && cur_.kind != Tok::String) reject();
+    if (cur_.kind != TokenKind::Identifier && cur_.kind != TokenKind::String) reject();
     const std::string_view key = cur_.text;
     next();
     parseValue(key);
@@ -329,9 +318,9 @@ void Reader::parseEntry() {
 void Reader::parseValue(std::string_view key) {
     Text comment = takeComment();
     switch (cur_.kind) {
-        case Tok::Word:
-        case Tok::String:
-        case Tok::Key: {
+        case TokenKind::Identifier:
+        case TokenKind::String:
+        case TokenKind::KeyKeyword: {
             Text text = store_.keep(cur_.text);
             const vesk_node h = addNode(VESK_KIND_STRING, std::move(comment), key);
             slot(h).text() = std::move(text);
@@ -339,10 +328,10 @@ void Reader::parseValue(std::string_view key) {
             skipTrivia();
             return;
         }
-        case Tok::LeftBracket:
+        case TokenKind::LeftBracket:
             parseBracketed(std::move(comment), key);
             return;
-        case Tok::LeftBrace: {
+        case TokenKind::LeftBrace: {
             next();
             checkLineEnd();
             const vesk_node h = addNode(VESK_KIND_BLOCK, std::move(comment), key);
@@ -358,11 +347,11 @@ void Reader::parseBracketed(Text comment, std::string_view key) {
     next();  // '['
     checkLineEnd();
     switch (cur_.kind) {
-        case Tok::Key:
+        case TokenKind::KeyKeyword:
             parseKeyedTable(std::move(comment), key);
             return;
-        case Tok::LeftBrace:
-        case Tok::LeftBracket: {
+        case TokenKind::LeftBrace:
+        case TokenKind::LeftBracket: {
             // The list's first item is a container; the comment before it
             // stays pending for that item.
             const vesk_node list = addNode(VESK_KIND_ARRAY, std::move(comment), key);
@@ -395,13 +384,13 @@ void Reader::readRow(std::vector<std::string_view>& row) {
     row.clear();
     for (;;) {
         switch (cur_.kind) {
-            case Tok::RightBrace:
-            case Tok::RightBracket:
-            case Tok::Newline:
-            case Tok::End:
+            case TokenKind::RightBrace:
+            case TokenKind::RightBracket:
+            case TokenKind::Newline:
+            case TokenKind::EndOfFile:
                 return;
-            case Tok::LeftBrace:
-            case Tok::LeftBracket:
+            case TokenKind::LeftBrace:
+            case TokenKind::LeftBracket:
                 reject();
             default:
                 // A comment on a row line is one more cell.
@@ -412,7 +401,7 @@ void Reader::readRow(std::vector<std::string_view>& row) {
 }
 
 bool Reader::nextRow(Text& comment) {
-    if (cur_.kind == Tok::RightBracket || cur_.kind == Tok::End) return false;
+    if (cur_.kind == TokenKind::RightBracket || cur_.kind == TokenKind::EndOfFile) return false;
     comment = takeComment();
     readRow(cells_);
     skipTrivia();  // comments that follow belong to the next row
@@ -477,7 +466,7 @@ void Reader::parseTable(Text comment, Text headerComment, std::string_view key) 
         if (cells_.size() != header_.size()) reject();
         items_.push_back(addRow(table, std::move(rowComment), 0));
     }
-    expect(Tok::RightBracket);
+    expect(TokenKind::RightBracket);
     if (items_.size() != rows.first) *columnsOf(slot(table)) = borrowedCopies(names_);
     finishItems(rows, *itemsOf(slot(table)));
     skipTrivia();
@@ -489,7 +478,7 @@ void Reader::parseKeyedTable(Text comment, std::string_view key) {
     // Any token but a name ends the header; what is left of the line goes
     // to the rows, and a comment ending the line becomes the first row's.
     header_.clear();
-    while (cur_.kind == Tok::Word || cur_.kind == Tok::String) {
+    while (cur_.kind == TokenKind::Identifier || cur_.kind == TokenKind::String) {
         header_.push_back(cur_.text);
         next();
     }
@@ -505,7 +494,7 @@ void Reader::parseKeyedTable(Text comment, std::string_view key) {
         const vesk_node row = addRow(table, std::move(rowComment), 1);
         addKeyed(rows, cells_.front(), row);
     }
-    expect(Tok::RightBracket);
+    expect(TokenKind::RightBracket);
     if (entries_.size() != rows.first) *columnsOf(slot(table)) = borrowedCopies(names_);
     finishEntries(rows, *entriesOf(slot(table)));
     skipTrivia();
@@ -519,28 +508,28 @@ void Reader::readAll() {
     // closing bracket, else read one entry or list item, which may open a
     // new innermost container.
     for (;;) {
-        const Tok kind = cur_.kind;
+        const TokenKind kind = cur_.kind;
         if (open_.back().list) {
-            if (kind == Tok::RightBracket) {
+            if (kind == TokenKind::RightBracket) {
                 next();
                 close();
                 skipTrivia();
-            } else if (kind == Tok::End) {
+            } else if (kind == TokenKind::EndOfFile) {
                 reject();
             } else {
                 parseValue({});
             }
         } else if (open_.size() == 1) {
-            if (kind == Tok::End) {
+            if (kind == TokenKind::EndOfFile) {
                 close();
                 break;
             }
             parseEntry();
-        } else if (kind == Tok::RightBrace) {
+        } else if (kind == TokenKind::RightBrace) {
             next();
             close();
             skipTrivia();
-        } else if (kind == Tok::Key || kind == Tok::End) {
+        } else if (kind == TokenKind::KeyKeyword || kind == TokenKind::EndOfFile) {
             reject();
         } else {
             parseEntry();

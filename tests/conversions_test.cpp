@@ -141,7 +141,7 @@ TEST(Conversions, ImportNumbersHandlesInDocumentOrder) {
     importDocument(store, sampleDocument());
 
     EXPECT_EQ(store.slotCount(), 15u);
-    EXPECT_TRUE(store.freeList().empty());
+    EXPECT_TRUE((store.freeCount() == 0));
     EXPECT_EQ(store.root(), 1u);
     EXPECT_EQ(keysOf(*entriesOf(*store.slotAt(1))), (std::vector<std::string>{"a", "b", "t", "k", "e"}));
     EXPECT_EQ(handlesOf(*entriesOf(*store.slotAt(1))), (std::vector<vesk_node>{2, 3, 8, 11, 14}));

@@ -69,6 +69,28 @@ TEST(NodeStore, ReleaseReusesSubtreeRootFirst) {
     EXPECT_EQ(grown, store.slotCount() - 1);  // the free list is empty again
 }
 
+// Slots sit in pages: a store grown over several pages, with and without
+// room reserved first, keeps every slot's content where its handle finds it,
+// and reuses freed slots across pages last in, first out.
+TEST(NodeStore, SlotsKeepTheirContentAcrossPages) {
+    for (std::size_t reserved : {std::size_t(0), std::size_t(3000), std::size_t(5000)}) {
+        NodeStore store;
+        store.reserve(reserved);
+        std::vector<vesk_node> made;
+        for (int i = 0; i < 4000; ++i) {
+            made.push_back(store.allocNode(VESK_KIND_STRING));
+            store.slotAt(made.back())->text() = Text::copy(std::to_string(i));
+        }
+        ASSERT_EQ(store.slotCount(), 4002u) << reserved;
+        for (int i = 0; i < 4000; ++i) ASSERT_EQ(store.slotAt(made[i])->text(), std::to_string(i)) << reserved;
+        for (int i : {5, 1500, 3999}) store.releaseNode(made[i]);
+        EXPECT_EQ(store.freeSlots(), (std::vector<vesk_node>{made[5], made[1500], made[3999]}));
+        for (int i : {3999, 1500, 5}) EXPECT_EQ(store.allocNode(VESK_KIND_BLOCK), made[i]) << reserved;
+        EXPECT_EQ(store.freeCount(), 0u);
+        EXPECT_EQ(store.slotAt(4002), nullptr);
+    }
+}
+
 TEST(NodeStore, ReleaseIgnoresBadAndFreeSlotsAndForeignChildren) {
     NodeStore store;
     const vesk_node a = store.allocNode(VESK_KIND_ARRAY);
@@ -80,11 +102,11 @@ TEST(NodeStore, ReleaseIgnoresBadAndFreeSlotsAndForeignChildren) {
     for (vesk_node h : {0u, 999u, other}) itemsOf(*store.slotAt(a))->push_back(h);
     store.releaseNode(a);
     EXPECT_EQ(store.slotAt(other)->kind, VESK_KIND_STRING);
-    EXPECT_EQ(store.freeList(), (std::vector<vesk_node>{mine, a}));
+    EXPECT_EQ(store.freeSlots(), (std::vector<vesk_node>{mine, a}));
     store.releaseNode(a);  // already free
     store.releaseNode(0);
     store.releaseNode(12345);
-    EXPECT_EQ(store.freeList().size(), 2u);
+    EXPECT_EQ(store.freeSlots().size(), 2u);
 }
 
 TEST(NodeStore, AttachRefusesSecondParentRootAndCycles) {
@@ -119,9 +141,9 @@ TEST(NodeStore, MillionDeepSubtreeReleasesOnSmallStack) {
             cur = next;
         }
         store.releaseNode(top);
-        ASSERT_EQ(store.freeList().size(), depth + 1);
+        ASSERT_EQ(store.freeSlots().size(), depth + 1);
         // Children first: the deepest node went first, the top last.
-        EXPECT_EQ(store.freeList().front(), cur);
-        EXPECT_EQ(store.freeList().back(), top);
+        EXPECT_EQ(store.freeSlots().front(), cur);
+        EXPECT_EQ(store.freeSlots().back(), top);
     });
 }

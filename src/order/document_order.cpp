@@ -217,7 +217,7 @@ void orderDocument(NodeStore& store, const WeightTable* weights) {
     NodeStore fresh;
     // The rebuilt store holds at most the live nodes: sized once, its slots
     // never move while it fills.
-    fresh.reserve(store.slotCount() - store.freeList().size());
+    fresh.reserve(store.slotCount() - store.freeCount());
     Rebuilder(store, fresh, weights).run();
     store.swap(fresh);
 }

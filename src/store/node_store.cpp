@@ -142,29 +142,59 @@ void reverseChildren(NodeSlot& s) noexcept {
 }  // namespace
 
 NodeStore::NodeStore() {
-    slots_.reserve(8);
-    freeList_.reserve(8);
-    slots_.emplace_back();
+    grow(kFirstPageStart);
+    size_ = 1;  // slot 0, never used
     root_ = allocNode(VESK_KIND_BLOCK);
+}
+
+void NodeStore::grow(std::size_t wanted) {
+    if (pages_.size() == 1 && capacity_ < kPageSize) {
+        // The first page grows in place of itself, its slots moved over.
+        const std::size_t grown = std::min(kPageSize, std::max(wanted, capacity_ * 2));
+        auto page = std::make_unique<NodeSlot[]>(grown);
+        std::move(pages_[0].get(), pages_[0].get() + size_, page.get());
+        pages_[0] = std::move(page);
+        capacity_ = grown;
+        return;
+    }
+    const std::size_t size = pages_.empty() ? std::max(wanted, kFirstPageStart) : kPageSize;
+    pages_.reserve(pages_.size() + 1);  // before the page: a failure leaves nothing to undo
+    pages_.push_back(std::make_unique<NodeSlot[]>(std::min(size, kPageSize)));
+    capacity_ += std::min(size, kPageSize);
+}
+
+void NodeStore::reserve(std::size_t slots) {
+    if (slots <= capacity_) return;
+    // Whole pages for all but the first, so count the pages first and take
+    // room for their pointers before any page, to fail with nothing changed.
+    pages_.reserve((slots + kPageSize - 1) / kPageSize);
+    while (capacity_ < slots) grow(slots);
 }
 
 vesk_node NodeStore::allocNode(std::uint8_t kind) {
     // Made aside first, so that a failure anywhere leaves the store as it was.
     NodeSlot fresh = NodeSlot::ofKind(kind);
-    if (freeList_.empty()) {
-        if (slots_.size() == slots_.capacity()) {
-            const std::size_t grown = slots_.size() * 2;
-            freeList_.reserve(grown);
-            slots_.reserve(grown);
-        }
-        slots_.push_back(std::move(fresh));  // room reserved: cannot throw
-        return static_cast<vesk_node>(slots_.size() - 1);
+    if (freeHead_ == 0) {
+        if (size_ == capacity_) grow(size_ + 1);
+        at(static_cast<vesk_node>(size_)) = std::move(fresh);
+        return static_cast<vesk_node>(size_++);
     }
-    const vesk_node h = freeList_.back();
-    freeList_.pop_back();
+    const vesk_node h = freeHead_;
+    freeHead_ = at(h).ancestor;
+    --freeCount_;
     // Replaces whatever a comment set on the free slot since its release.
-    slots_[h] = std::move(fresh);
+    at(h) = std::move(fresh);
     return h;
+}
+
+std::vector<vesk_node> NodeStore::freeSlots() const {
+    std::vector<vesk_node> out(freeCount_);
+    vesk_node h = freeHead_;
+    for (std::size_t i = freeCount_; i-- > 0;) {
+        out[i] = h;
+        h = slotAt(h)->ancestor;
+    }
+    return out;
 }
 
 void NodeStore::resetSlot(NodeSlot& s) noexcept { s = NodeSlot{}; }
@@ -179,7 +209,7 @@ void NodeStore::releaseNode(vesk_node h) noexcept {
     reverseChildren(*top);
     vesk_node cur = h;
     for (;;) {
-        NodeSlot& s = slots_[cur];
+        NodeSlot& s = at(cur);
         vesk_node next = 0;
         while (childCount(s) != 0) {
             const vesk_node child = lastChild(s);
@@ -190,15 +220,17 @@ void NodeStore::releaseNode(vesk_node h) noexcept {
             dropLastChild(s);  // stored unchecked: not ours to free
         }
         if (next != 0) {
-            reverseChildren(slots_[next]);
+            reverseChildren(at(next));
             cur = next;
             continue;
         }
         const vesk_node parent = s.parent;
         resetSlot(s);
-        freeList_.push_back(cur);  // capacity covers every slot: cannot throw
+        s.ancestor = freeHead_;
+        freeHead_ = cur;
+        ++freeCount_;
         if (cur == h) return;
-        dropLastChild(slots_[parent]);
+        dropLastChild(at(parent));
         cur = parent;
     }
 }
@@ -221,10 +253,10 @@ void NodeStore::releaseNode(vesk_node h) noexcept {
 
 vesk_node NodeStore::topOf(vesk_node h) noexcept {
     vesk_node top = h;
-    while (slots_[top].ancestor != 0) top = slots_[top].ancestor;
-    while (slots_[h].ancestor != 0) {
-        const vesk_node next = slots_[h].ancestor;
-        slots_[h].ancestor = top;
+    while (at(top).ancestor != 0) top = at(top).ancestor;
+    while (at(h).ancestor != 0) {
+        const vesk_node next = at(h).ancestor;
+        at(h).ancestor = top;
         h = next;
     }
     return top;

@@ -80,7 +80,8 @@ struct NodeSlot {
     // stale or foreign handle stored in it can never reach another's node.
     vesk_node parent = 0;
     // Some ancestor of the node, 0 exactly when it has no parent: a shortcut
-    // towards the top of its tree, kept short by NodeStore::canAttach.
+    // towards the top of its tree, kept short by NodeStore::canAttach. Of a
+    // free slot: the next slot of the free list, 0 for the last.
     vesk_node ancestor = 0;
     std::uint8_t kind = VESK_KIND_NONE;
 
@@ -112,20 +113,20 @@ class NodeStore {
 public:
     // Slot 0 and an empty root block at handle 1. May throw std::bad_alloc.
     NodeStore();
+    NodeStore(const NodeStore&) = delete;
+    NodeStore& operator=(const NodeStore&) = delete;
 
     // The slot, or null for handle 0 or a handle beyond the store.
-    NodeSlot* slotAt(vesk_node h) noexcept {
-        return h != 0 && h < slots_.size() ? &slots_[h] : nullptr;
-    }
+    NodeSlot* slotAt(vesk_node h) noexcept { return h != 0 && h < size_ ? &at(h) : nullptr; }
     const NodeSlot* slotAt(vesk_node h) const noexcept {
-        return h != 0 && h < slots_.size() ? &slots_[h] : nullptr;
+        return h != 0 && h < size_ ? &const_cast<NodeStore*>(this)->at(h) : nullptr;
     }
-    std::size_t slotCount() const noexcept { return slots_.size(); }
+    std::size_t slotCount() const noexcept { return size_; }
     vesk_node root() const noexcept { return root_; }
 
     // A fresh slot of `kind` (2 to 7): the most recently released slot, else
-    // a new one at the end (which may move every slot). Throws
-    // std::bad_alloc with the store unchanged.
+    // a new one at the end (which may move the slots of the first page).
+    // Throws std::bad_alloc with the store unchanged.
     vesk_node allocNode(std::uint8_t kind);
 
     // Frees the node and its subtree: children first, depth first, in
@@ -164,30 +165,47 @@ public:
 
     // Room for `slots` slots in all, so that allocating up to that many
     // moves no slot. Throws std::bad_alloc with the store unchanged.
-    void reserve(std::size_t slots) {
-        freeList_.reserve(slots);
-        slots_.reserve(slots);
-    }
+    void reserve(std::size_t slots);
 
     // Exchanges the whole contents with another store.
     void swap(NodeStore& other) noexcept {
-        slots_.swap(other.slots_);
-        freeList_.swap(other.freeList_);
+        pages_.swap(other.pages_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+        std::swap(freeHead_, other.freeHead_);
+        std::swap(freeCount_, other.freeCount_);
         std::swap(root_, other.root_);
         std::swap(arena_, other.arena_);
     }
 
-    const std::vector<vesk_node>& freeList() const noexcept { return freeList_; }
+    // The free slots, the next to be reused last.
+    std::vector<vesk_node> freeSlots() const;
+    std::size_t freeCount() const noexcept { return freeCount_; }
 
 private:
+    // Slots live in pages of kPageSize, so that growing never moves a full
+    // page and never holds more than one page of unused slots. The first
+    // page starts small and doubles (moving its slots) up to the full size,
+    // since most documents are small.
+    static constexpr unsigned kPageBits = 10;
+    static constexpr std::size_t kPageSize = std::size_t(1) << kPageBits;
+    static constexpr std::size_t kFirstPageStart = 8;
+
+    NodeSlot& at(vesk_node h) noexcept { return pages_[h >> kPageBits][h & (kPageSize - 1)]; }
+    // Adds room for at least one more slot, up to `wanted` slots in all.
+    // Throws std::bad_alloc with the store unchanged.
+    void grow(std::size_t wanted);
     static void resetSlot(NodeSlot& s) noexcept;
     vesk_node topOf(vesk_node h) noexcept;
 
     TextArena arena_;  // declared first: outlives the slots that borrow from it
-    std::vector<NodeSlot> slots_;
-    // Its capacity always covers every slot, so pushing a released slot
-    // never allocates.
-    std::vector<vesk_node> freeList_;
+    std::vector<std::unique_ptr<NodeSlot[]>> pages_;
+    std::size_t size_ = 0;      // slots in use or free, slot 0 included
+    std::size_t capacity_ = 0;  // slots the pages hold
+    // The free list runs through the free slots' ancestor links, most
+    // recently released first, so releasing never allocates.
+    vesk_node freeHead_ = 0;
+    std::size_t freeCount_ = 0;
     vesk_node root_ = 0;
 };
 

@@ -57,7 +57,7 @@ std::string describeStore(const NodeStore& store) {
         out << '\n';
     }
     out << "free";
-    for (vesk_node h : store.freeList()) out << ' ' << h;
+    for (vesk_node h : store.freeSlots()) out << ' ' << h;
     return out.str();
 }
 
@@ -65,11 +65,11 @@ std::string storeProblems(const NodeStore& store) {
     const std::size_t n = store.slotCount();
     if (n == 0) return "no slot 0";
     std::set<vesk_node> free;
-    for (vesk_node h : store.freeList()) {
+    for (vesk_node h : store.freeSlots()) {
         if (h == 0 || h >= n) return "free list names slot " + std::to_string(h);
         if (!free.insert(h).second) return "slot " + std::to_string(h) + " listed twice as free";
         const NodeSlot& s = *store.slotAt(h);
-        if (s.kind != VESK_KIND_NONE || s.parent != 0 || s.ancestor != 0 || !s.text().empty()) {
+        if (s.kind != VESK_KIND_NONE || s.parent != 0 || !s.text().empty()) {
             return "free slot " + std::to_string(h) + " is not empty";
         }
     }

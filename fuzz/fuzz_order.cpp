@@ -53,7 +53,7 @@ std::vector<std::string> contentLines(const NodeStore& store) {
         auto [h, path] = std::move(pending.back());
         pending.pop_back();
         const NodeSlot& s = *store.slotAt(h);
-        std::string line = path + " kind " + std::to_string(s.kind) + " comment " + lengthPrefixed(s.comment) +
+        std::string line = path + " kind " + std::to_string(s.kind) + " comment " + lengthPrefixed(store.comment(h)) +
                            " text " + lengthPrefixed(s.text());
         if (const auto* hc = vesk::headerCommentOf(s)) line += " header " + lengthPrefixed(*hc);
         if (const auto* cols = vesk::columnsOf(s)) {

@@ -36,7 +36,7 @@ bool hasCommentEndingInLineFeed(const vesk_doc* doc) {
         const vesk::NodeSlot& s = *store.slotAt(h);
         const vesk::Text* header = vesk::headerCommentOf(s);
         const auto endsInLineFeed = [](std::string_view c) { return !c.empty() && c.back() == '\n'; };
-        if (endsInLineFeed(s.comment) || (header && endsInLineFeed(*header))) return true;
+        if (endsInLineFeed(store.comment(h)) || (header && endsInLineFeed(*header))) return true;
     }
     return false;
 }

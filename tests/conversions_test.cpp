@@ -72,7 +72,7 @@ void expectSameStore(const NodeStore& a, const NodeStore& b) {
         SCOPED_TRACE("handle " + std::to_string(h));
         EXPECT_EQ(x.kind, y.kind);
         EXPECT_EQ(x.parent, y.parent);
-        EXPECT_EQ(x.comment, y.comment);
+        EXPECT_EQ(a.comment(h), b.comment(h));
         EXPECT_EQ(x.text(), y.text());
         ASSERT_EQ(entriesOf(x) != nullptr, entriesOf(y) != nullptr);
         if (entriesOf(x)) {
@@ -118,7 +118,7 @@ void listItem(NodeStore& store, vesk_node parent, vesk_node child, bool link) {
 vesk_node stringNode(NodeStore& store, const std::string& text, const std::string& comment = {}) {
     const vesk_node h = store.allocNode(VESK_KIND_STRING);
     store.slotAt(h)->text() = Text::copy(text);
-    store.slotAt(h)->comment = Text::copy(comment);
+    store.setComment(h, Text::copy(comment));
     return h;
 }
 
@@ -126,7 +126,7 @@ vesk_node rowNode(NodeStore& store, std::initializer_list<std::pair<std::string,
                   const std::string& comment = {}) {
     const vesk_node h = store.allocNode(VESK_KIND_ROW);
     for (const auto& [column, text] : cells) cellsOf(*store.slotAt(h))->insertNew(Text::copy(column), Text::copy(text));
-    store.slotAt(h)->comment = Text::copy(comment);
+    store.setComment(h, Text::copy(comment));
     return h;
 }
 
@@ -167,7 +167,7 @@ TEST(Conversions, ImportNumbersHandlesInDocumentOrder) {
         EXPECT_EQ(s.kind, n.kind) << n.h;
         EXPECT_EQ(s.parent, n.parent) << n.h;
         EXPECT_EQ(s.text(), n.text) << n.h;
-        EXPECT_EQ(s.comment, n.comment) << n.h;
+        EXPECT_EQ(store.comment(n.h), n.comment) << n.h;
     }
     EXPECT_EQ(keysOf(*entriesOf(*store.slotAt(3))), (std::vector<std::string>{"c", "d"}));
     EXPECT_EQ(*itemsOf(*store.slotAt(5)), (std::vector<vesk_node>{6, 7}));
@@ -209,7 +209,7 @@ TEST(Conversions, ImportValueAddsAnUnattachedNodeReusingFreeSlots) {
     const NodeSlot& s = *store.slotAt(h);
     EXPECT_EQ(s.kind, VESK_KIND_BLOCK);
     EXPECT_EQ(s.parent, 0u);
-    EXPECT_EQ(s.comment, "c");
+    EXPECT_EQ(store.comment(h), "c");
     EXPECT_EQ(handlesOf(*entriesOf(s)), (std::vector<vesk_node>{3, 4}));
     EXPECT_EQ(store.slotAt(3)->parent, h);
     EXPECT_EQ(store.slotAt(4)->kind, VESK_KIND_STRING);

@@ -65,9 +65,11 @@ TEST_F(DocFixture, CommentsOnEveryKind) {
 
 TEST_F(DocFixture, CommentOnReleasedSlotIsDroppedOnReuse) {
     const vesk_node s = vesk_new_string(doc, "x", 1);
+    ASSERT_EQ(vesk_node_comment_set(doc, s, "own", 3), VESK_OK);
     ASSERT_EQ(vesk_map_set(doc, root, "a", 1, s), VESK_OK);
     ASSERT_EQ(vesk_map_remove(doc, root, "a", 1), VESK_OK);
     ASSERT_EQ(vesk_node_kind(doc, s), VESK_KIND_NONE);
+    EXPECT_EQ(view(vesk_node_comment_get(doc, s)), kEmpty);  // released with the node
     EXPECT_EQ(vesk_node_comment_set(doc, s, "stale", 5), VESK_OK);
     EXPECT_EQ(view(vesk_node_comment_get(doc, s)), "view 'stale'");
     EXPECT_EQ(vesk_new_array(doc), s);

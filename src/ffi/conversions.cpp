@@ -95,7 +95,7 @@ private:
     }
 
     void fill(vesk_node h, const VeskValue& v) {
-        slot(h).comment = store_.keep(v.comment);
+        if (!v.comment.empty()) store_.setComment(h, store_.keep(v.comment));
         switch (v.kind()) {
             case VeskValue::String: slot(h).text() = store_.keep(std::get<std::string>(v.value)); break;
             case VeskValue::BlockKind: openBlock(std::get<Block>(v.value), h); break;
@@ -137,7 +137,7 @@ private:
     }
 
     void fillRow(vesk_node h, const Row& row) {
-        slot(h).comment = store_.keep(row.comment);
+        if (!row.comment.empty()) store_.setComment(h, store_.keep(row.comment));
         Cells& cells = *cellsOf(slot(h));
         cells.reserve(row.values.size());
         for (const auto& [field, text] : row.values) cells.insertNew(store_.keep(field), store_.keep(text));
@@ -226,7 +226,7 @@ private:
     void fill(VeskValue& out, vesk_node h) {
         const NodeSlot* s = store_.slotAt(h);
         if (!s) return;
-        out.comment = s->comment.view();
+        out.comment = store_.comment(h).view();
         switch (s->kind) {
             case VESK_KIND_STRING: std::get<std::string>(out.value) = s->text().view(); break;
             case VESK_KIND_BLOCK: openBlock(h, out.value.emplace<Block>()); break;
@@ -249,12 +249,12 @@ private:
         return r && r->kind == VESK_KIND_ROW ? r : nullptr;
     }
 
-    static Row rowOf(const NodeSlot& r) {
+    Row rowOf(vesk_node h, const NodeSlot& r) const {
         Row row;
         const Cells& cells = *cellsOf(r);
         row.values.reserve(cells.size());
         for (const auto& [column, text] : cells) row.values[column] = text.view();
-        row.comment = r.comment.view();
+        row.comment = store_.comment(h).view();
         return row;
     }
 
@@ -264,7 +264,7 @@ private:
         const std::vector<vesk_node>& items = *itemsOf(s);
         t.rows.reserve(items.size());
         for (vesk_node item : items) {
-            if (const NodeSlot* r = ownedRow(h, item)) t.append(rowOf(*r));
+            if (const NodeSlot* r = ownedRow(h, item)) t.append(rowOf(item, *r));
         }
     }
 
@@ -274,7 +274,7 @@ private:
         const Entries& entries = *entriesOf(s);
         t.rows.reserve(entries.size());
         for (const auto& [key, item] : entries) {
-            if (const NodeSlot* r = ownedRow(h, item)) t.rows[key.view()] = rowOf(*r);
+            if (const NodeSlot* r = ownedRow(h, item)) t.rows[key.view()] = rowOf(item, *r);
         }
     }
 

@@ -10,12 +10,12 @@ extern "C" {
 
 VESK_API vesk_str vesk_node_comment_get(const vesk_doc* doc, vesk_node node) {
     const NodeSlot* s = foundNode(doc, node);
-    return s ? viewOf(s->comment) : emptyView();
+    return s ? viewOf(doc->store.comment(node)) : emptyView();
 }
 
 VESK_API vesk_status vesk_node_comment_set(vesk_doc* doc, vesk_node node, const char* text, uint64_t len) {
     const NodeArg arg = checkedNode(doc, node);
-    return arg.slot ? replaceText(arg.slot->comment, text, len) : arg.status;
+    return arg.slot ? replaceComment(doc->store, node, text, len) : arg.status;
 }
 
 VESK_API vesk_str vesk_node_header_comment_get(const vesk_doc* doc, vesk_node node) {

@@ -44,7 +44,7 @@ VESK_API vesk_str vesk_row_get(const vesk_doc* doc, vesk_node row, const char* c
 
 VESK_API vesk_str vesk_row_comment_get(const vesk_doc* doc, vesk_node row) {
     const NodeSlot* s = foundKind(doc, row, VESK_KIND_ROW);
-    return s ? viewOf(s->comment) : emptyView();
+    return s ? viewOf(doc->store.comment(row)) : emptyView();
 }
 
 VESK_API vesk_status vesk_row_set(vesk_doc* doc, vesk_node row, const char* col, uint64_t col_len, const char* value,
@@ -70,7 +70,7 @@ VESK_API vesk_status vesk_row_remove(vesk_doc* doc, vesk_node row, const char* c
 
 VESK_API vesk_status vesk_row_comment_set(vesk_doc* doc, vesk_node row, const char* text, uint64_t len) {
     const NodeArg arg = checkedKind(doc, row, VESK_KIND_ROW);
-    return arg.slot ? replaceText(arg.slot->comment, text, len) : arg.status;
+    return arg.slot ? replaceComment(doc->store, row, text, len) : arg.status;
 }
 
 }  // extern "C"

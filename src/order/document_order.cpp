@@ -51,7 +51,9 @@ private:
     void openBlock(vesk_node from, vesk_node to);
     void openArray(vesk_node from, vesk_node to);
     void fill(vesk_node to, vesk_node from, const NodeSlot* owned);
-    void copyRow(vesk_node to, const NodeSlot& row);
+    void copyRow(vesk_node to, vesk_node from, const NodeSlot& row);
+    // Gives `to` a copy of the comment of the old slot `from`.
+    void copyComment(vesk_node to, vesk_node from);
     void fillTable(vesk_node to, vesk_node from, const NodeSlot& s);
     void fillKeyedTable(vesk_node to, vesk_node from, const NodeSlot& s);
     void setColumns(vesk_node to, const NodeSlot& firstRow);
@@ -147,7 +149,7 @@ void Rebuilder::openArray(vesk_node from, vesk_node to) {
 // when `owned` is set; a child not owned stays the empty string it was made.
 void Rebuilder::fill(vesk_node to, vesk_node from, const NodeSlot* owned) {
     if (!owned) return;
-    target(to).comment = to_.keep(owned->comment);
+    copyComment(to, from);
     switch (owned->kind) {
         case VESK_KIND_STRING: target(to).text() = to_.keep(owned->text()); break;
         case VESK_KIND_BLOCK: openBlock(from, to); break;
@@ -168,13 +170,18 @@ void Rebuilder::setColumns(vesk_node to, const NodeSlot& firstRow) {
     for (std::size_t i = 0; i < cells.size(); ++i) columns.push_back(to_.keep(cells.entryAt(i).first));
 }
 
-void Rebuilder::copyRow(vesk_node to, const NodeSlot& row) {
-    target(to).comment = to_.keep(row.comment);
-    const Cells& from = *cellsOf(row);
+void Rebuilder::copyComment(vesk_node to, vesk_node from) {
+    const Text& comment = from_.comment(from);
+    if (!comment.empty()) to_.setComment(to, to_.keep(comment));
+}
+
+void Rebuilder::copyRow(vesk_node to, vesk_node from, const NodeSlot& row) {
+    copyComment(to, from);
+    const Cells& old = *cellsOf(row);
     Cells& cells = *cellsOf(target(to));
-    cells.reserve(from.size());
-    for (std::size_t i = 0; i < from.size(); ++i) {
-        const auto& [column, text] = from.entryAt(i);
+    cells.reserve(old.size());
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        const auto& [column, text] = old.entryAt(i);
         Text name = to_.keep(column);
         cells.insertNew(std::move(name), to_.keep(text));
     }
@@ -192,7 +199,7 @@ void Rebuilder::fillTable(vesk_node to, vesk_node from, const NodeSlot& s) {
         check.check(*cellsOf(*r));
         if (first) setColumns(to, *r);
         first = false;
-        copyRow(addItem(to, VESK_KIND_ROW), *r);
+        copyRow(addItem(to, VESK_KIND_ROW), item, *r);
     }
 }
 
@@ -207,7 +214,7 @@ void Rebuilder::fillKeyedTable(vesk_node to, vesk_node from, const NodeSlot& s) 
         if (!r) continue;
         if (first) setColumns(to, *r);
         first = false;
-        copyRow(addEntry(to, key, VESK_KIND_ROW), *r);
+        copyRow(addEntry(to, key, VESK_KIND_ROW), item, *r);
     }
 }
 

@@ -28,10 +28,11 @@ void NodeSlot::clearPayload() noexcept {
 
 // The moved-from slot is left free, holding the empty text.
 NodeSlot::NodeSlot(NodeSlot&& other) noexcept
-    : comment(std::move(other.comment)), parent(other.parent), ancestor(other.ancestor), kind(other.kind) {
+    : parent(other.parent), ancestor(other.ancestor), kind(other.kind), commented(other.commented) {
     if (hasBodyKind(kind)) {
         body = other.body;
         other.kind = VESK_KIND_NONE;
+        other.commented = false;
         new (&other.text_) Text();
     } else {
         new (&text_) Text(std::move(other.text_));
@@ -182,7 +183,8 @@ vesk_node NodeStore::allocNode(std::uint8_t kind) {
     const vesk_node h = freeHead_;
     freeHead_ = at(h).ancestor;
     --freeCount_;
-    // Replaces whatever a comment set on the free slot since its release.
+    // Drops whatever comment was set on the free slot since its release.
+    resetSlot(h);
     at(h) = std::move(fresh);
     return h;
 }
@@ -197,7 +199,26 @@ std::vector<vesk_node> NodeStore::freeSlots() const {
     return out;
 }
 
-void NodeStore::resetSlot(NodeSlot& s) noexcept { s = NodeSlot{}; }
+const Text NodeStore::kNoComment;
+
+void NodeStore::resetSlot(vesk_node h) noexcept {
+    NodeSlot& s = at(h);
+    if (s.commented) comments_.erase(h);
+    s = NodeSlot{};
+}
+
+void NodeStore::setComment(vesk_node h, Text text) {
+    NodeSlot& s = at(h);
+    if (text.empty()) {
+        if (s.commented) comments_.erase(h);
+        s.commented = false;
+    } else if (s.commented) {
+        comments_.find(h)->second = std::move(text);
+    } else {
+        comments_.emplace(h, std::move(text));  // leaves the map as it was if it throws
+        s.commented = true;
+    }
+}
 
 void NodeStore::releaseNode(vesk_node h) noexcept {
     NodeSlot* top = slotAt(h);
@@ -225,7 +246,7 @@ void NodeStore::releaseNode(vesk_node h) noexcept {
             continue;
         }
         const vesk_node parent = s.parent;
-        resetSlot(s);
+        resetSlot(cur);
         s.ancestor = freeHead_;
         freeHead_ = cur;
         ++freeCount_;

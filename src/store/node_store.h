@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,7 +51,8 @@ inline bool hasBodyKind(unsigned kind) noexcept {
     return kind >= VESK_KIND_BLOCK && kind <= VESK_KIND_ROW;
 }
 
-// 36 bytes: a string node's text and a container's body share their place.
+// 24 bytes: a string node's text and a container's body share their place,
+// and the comment, which few nodes have, is kept beside the slots.
 #pragma pack(push, 4)
 struct NodeSlot {
     NodeSlot() noexcept : text_() {}
@@ -67,7 +69,6 @@ struct NodeSlot {
     const Text& text() const noexcept { return hasBodyKind(kind) ? kNoText : text_; }
     Text& text() noexcept { return text_; }
 
-    Text comment;
     union {
         // Of a string node, and the empty text of a free slot.
         Text text_;
@@ -84,6 +85,9 @@ struct NodeSlot {
     // free slot: the next slot of the free list, 0 for the last.
     vesk_node ancestor = 0;
     std::uint8_t kind = VESK_KIND_NONE;
+    // Whether the store holds a comment for this slot (most have none, so
+    // comments live beside the slots: see NodeStore::comment).
+    bool commented = false;
 
 private:
     static const Text kNoText;
@@ -91,7 +95,7 @@ private:
     void clearPayload() noexcept;
 };
 #pragma pack(pop)
-static_assert(sizeof(NodeSlot) == 36);
+static_assert(sizeof(NodeSlot) == 24);
 
 // Per-kind views of a slot's body: null when the kind has no such field.
 Entries* entriesOf(NodeSlot& s) noexcept;                 // block, keyed table
@@ -153,6 +157,17 @@ public:
         return s && s->kind != VESK_KIND_NONE && s->parent == container;
     }
 
+    // The comment of any slot, live or free (the empty text when it has
+    // none). The reference lasts until the comment is set again or the slot
+    // is released or reused.
+    const Text& comment(vesk_node h) const noexcept {
+        const NodeSlot* s = slotAt(h);
+        return s && s->commented ? comments_.find(h)->second : kNoComment;
+    }
+    // Replaces the comment of the slot `h` (which must exist); the empty
+    // text removes it. Throws std::bad_alloc with the store unchanged.
+    void setComment(vesk_node h, Text text);
+
     // A Text of `text` that borrows from the store's arena, for texts read
     // in bulk (a parse, a rebuild): they stay until the store is destroyed.
     // Throws std::bad_alloc, or std::length_error for a text too long.
@@ -175,6 +190,7 @@ public:
         std::swap(freeHead_, other.freeHead_);
         std::swap(freeCount_, other.freeCount_);
         std::swap(root_, other.root_);
+        comments_.swap(other.comments_);
         std::swap(arena_, other.arena_);
     }
 
@@ -195,7 +211,8 @@ private:
     // Adds room for at least one more slot, up to `wanted` slots in all.
     // Throws std::bad_alloc with the store unchanged.
     void grow(std::size_t wanted);
-    static void resetSlot(NodeSlot& s) noexcept;
+    // Empties a slot and drops its comment.
+    void resetSlot(vesk_node h) noexcept;
     vesk_node topOf(vesk_node h) noexcept;
 
     TextArena arena_;  // declared first: outlives the slots that borrow from it
@@ -207,6 +224,9 @@ private:
     vesk_node freeHead_ = 0;
     std::size_t freeCount_ = 0;
     vesk_node root_ = 0;
+    // The comments of the slots marked `commented`, by handle.
+    std::unordered_map<vesk_node, Text> comments_;
+    static const Text kNoComment;
 };
 
 }  // namespace vesk

@@ -302,7 +302,7 @@ vesk_node Reader::addNode(std::uint8_t kind, Text comment, std::string_view key)
         addKeyed(parent.children, key, h);
     }
     store_.link(parent.node, h);
-    slot(h).comment = std::move(comment);
+    if (!comment.empty()) store_.setComment(h, std::move(comment));
     return h;
 }
 
@@ -432,8 +432,8 @@ void Reader::keepNames() {
 vesk_node Reader::addRow(vesk_node table, Text comment, std::size_t firstCell) {
     const vesk_node row = store_.allocNode(VESK_KIND_ROW);
     store_.link(table, row);
+    if (!comment.empty()) store_.setComment(row, std::move(comment));
     NodeSlot& s = slot(row);
-    s.comment = std::move(comment);
     Cells& cells = *cellsOf(s);
     cells.reserve(names_.size());
     for (std::size_t i = 0; i < names_.size(); ++i) {

@@ -102,7 +102,7 @@ void StoreWriter::run() {
         // means "something was written by this block already".
         if (key && f.next != 0 && readsAsContainer(c)) out_ += '\n';
         ++stack_.back().next;
-        if (c) comment(c->comment, depth);
+        if (c) comment(store_.comment(child), depth);
         indentTo(depth);
         if (key) {
             quote(*key);
@@ -200,7 +200,7 @@ void StoreWriter::writeTable(vesk_node h, const NodeSlot& s, std::int64_t depth)
             header = &rowCells;
             openTabular(s, *header, false, depth);
         }
-        comment(r->comment, depth + 1);
+        comment(store_.comment(item), depth + 1);
         indentTo(depth + 1);
         cells(rowCells, *header);
         out_ += '\n';
@@ -220,7 +220,7 @@ void StoreWriter::writeKeyedTable(vesk_node h, const NodeSlot& s, std::int64_t d
             header = &rowCells;
             openTabular(s, *header, true, depth);
         }
-        comment(r->comment, depth + 1);
+        comment(store_.comment(item), depth + 1);
         indentTo(depth + 1);
         quote(key);
         if (!header->empty()) out_ += ' ';

@@ -35,7 +35,7 @@ std::string describeStore(const NodeStore& store) {
     std::ostringstream out;
     for (vesk_node h = 1; h < store.slotCount(); ++h) {
         const NodeSlot& s = *store.slotAt(h);
-        out << h << ": kind " << int(s.kind) << " parent " << s.parent << " comment '" << s.comment << "'";
+        out << h << ": kind " << int(s.kind) << " parent " << s.parent << " comment '" << store.comment(h) << "'";
         if (s.kind == VESK_KIND_STRING) out << " text '" << s.text() << "'";
         if (const auto* hc = headerCommentOf(s)) out << " header '" << *hc << "'";
         if (const auto* cols = columnsOf(s)) {

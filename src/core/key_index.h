@@ -39,31 +39,21 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
     KeyIndex() noexcept = default;
-    KeyIndex(KeyIndex&& other) noexcept
-        : buckets_(std::move(other.buckets_)), mask_(other.mask_), size_(other.size_) {
-        other.mask_ = 0;
-        other.size_ = 0;
-    }
-    KeyIndex& operator=(KeyIndex&& other) noexcept {
-        buckets_ = std::move(other.buckets_);
-        mask_ = other.mask_;
-        size_ = other.size_;
-        other.mask_ = 0;
-        other.size_ = 0;
-        return *this;
-    }
+    KeyIndex(KeyIndex&&) noexcept = default;
+    KeyIndex& operator=(KeyIndex&&) noexcept = default;
 
-    std::size_t size() const noexcept { return size_; }
+    std::size_t size() const noexcept { return buckets_ ? buckets_[0].tag : 0; }
     // Whether the table exists: a map builds it only once it is large.
     bool built() const noexcept { return buckets_ != nullptr; }
 
     // Position of `key`, or npos. keyAt(pos) yields the key stored at pos.
     template <class KeyAt>
     std::size_t find(std::string_view key, std::uint64_t hash, KeyAt keyAt) const noexcept {
-        if (size_ == 0) return npos;
+        if (size() == 0) return npos;
         const std::uint32_t tag = tagOf(hash);
-        for (std::size_t i = tag & mask_;; i = (i + 1) & mask_) {
-            const Bucket& b = buckets_[i];
+        const std::size_t mask = this->mask();
+        for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
+            const Bucket& b = table()[i];
             if (b.pos == 0) return npos;
             if (b.tag == tag && keyAt(b.pos - 1) == key) return b.pos - 1;
         }
@@ -123,13 +113,17 @@ private:
     // many buckets in a pass over the table.
     static constexpr std::size_t kLookupCost = 32;
 
-    std::size_t capacity() const noexcept { return buckets_ ? mask_ + 1 : 0; }
+    // The table proper, after the header bucket.
+    Bucket* table() const noexcept { return buckets_.get() + 1; }
+    std::size_t mask() const noexcept { return buckets_[0].pos; }
+    std::size_t capacity() const noexcept { return buckets_ ? mask() + 1 : 0; }
     std::size_t slotOf(std::uint64_t hash, std::size_t pos) const noexcept;
     void shiftInPlace(std::size_t first, std::size_t last, std::ptrdiff_t delta) noexcept;
 
+    // One allocation: a header bucket holding the mask (as pos) and the
+    // number of keys (as tag), then the table; null until first reserved.
+    // Kept to one pointer because most maps are small and never build it.
     std::unique_ptr<Bucket[]> buckets_;
-    std::size_t mask_ = 0;
-    std::size_t size_ = 0;
 };
 
 }  // namespace vesk

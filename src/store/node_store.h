@@ -25,6 +25,7 @@ namespace vesk {
 // its own fields.
 using Entries = OrderedMap<vesk_node, Text>;  // key -> child
 using Cells = OrderedMap<Text, Text>;         // column -> text
+static_assert(sizeof(Entries) == 40 && sizeof(Cells) == 40);
 
 struct BlockBody {
     Entries entries;

@@ -1,11 +1,11 @@
 #!/bin/sh
 # Installs what building and testing libvesk needs on Debian 12: the build
-# tools and GoogleTest, clang with its libFuzzer runtime for the fuzz targets,
+# tools, GoogleTest and pkg-config, clang with its libFuzzer runtime for the fuzz targets,
 # and valgrind; with --bench, also what the benchmarks need, with --dll what
 # cross-building and checking the Windows DLL needs. Idempotent: installs
 # only what is missing.
 set -e
-packages="cmake ninja-build g++ libgtest-dev binutils clang libclang-rt-14-dev valgrind"
+packages="cmake ninja-build g++ libgtest-dev binutils pkg-config clang libclang-rt-14-dev valgrind"
 for option in "$@"; do
     case "$option" in
         --bench) packages="$packages pkg-config libbenchmark-dev rapidjson-dev libtoml11-dev libconfig++-dev libsimdjson-dev" ;;

@@ -19,8 +19,7 @@ libdir=$(dirname "$(dirname "$pc")")
 readelf -d "$libdir/libvesk_ffi.so.$version" | grep -q "SONAME.*\[$soname\]" ||
     fail "libvesk_ffi.so.$version lacks the SONAME $soname"
 
-# Prints the program's output and fails unless it loaded the installed
-# library under its SONAME.
+# Fails unless the program loads the installed library under its SONAME.
 check_program() {
     loaded=$(ldd "$1" | sed -n "s/^[[:space:]]*$soname => \([^ ]*\) .*/\1/p")
     [ -n "$loaded" ] && [ "$(realpath "$loaded")" = "$(realpath "$libdir/$soname")" ] ||

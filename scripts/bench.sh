@@ -7,7 +7,7 @@
 # Needs scripts/setup.sh --bench. Takes about three minutes.
 set -e
 cd "$(dirname "$0")/.."
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESK_BUILD_BENCH=ON >/dev/null
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVESK_BUILD_BENCH=ON -DVESK_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench --target vesk_compare >&2
 build-bench/bench/vesk_compare --benchmark_report_aggregates_only=true \
     --benchmark_out=build-bench/compare.json --benchmark_out_format=json "$@" >&2

@@ -1,7 +1,10 @@
 #!/bin/sh
 # Cross-builds the 64-bit Windows DLL (build-dll/bin/libvesk_ffi.dll, with
-# vesk.exe beside it) and runs its checks under wine: among them a document
-# nested a million levels deep on a 1 MiB main-thread stack.
+# vesk.exe beside it), runs its checks under wine (among them a document
+# nested a million levels deep on a 1 MiB main-thread stack), then packs the
+# download for Windows users: build-dll/vesk-VERSION-win64.zip with the DLL,
+# its import library, a .def file for MSVC's lib tool, vesk.h, vesk.exe and a
+# README.
 set -e
 cd "$(dirname "$0")/.."
 scripts/setup.sh --dll
@@ -10,3 +13,4 @@ cmake -S . -B build-dll -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -D
     -DVESK_BUILD_TESTS=OFF
 cmake --build build-dll
 ctest --test-dir build-dll --output-on-failure
+(cd build-dll && cpack --config CPackConfig.cmake -B "$PWD")

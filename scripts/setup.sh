@@ -1,16 +1,19 @@
 #!/bin/sh
-# Installs what building and testing libvesk needs on Debian 12: the build
-# tools and GoogleTest, clang with its libFuzzer runtime for the fuzz targets,
-# and valgrind; with --bench, also what the benchmarks need, with --dll what
-# cross-building and checking the Windows DLL needs. Idempotent: installs
-# only what is missing.
+# Installs what building libvesk and the vesk tool needs on Debian 12: the
+# compiler, CMake and Ninja. Each option adds what more a task needs:
+#   --tests  GoogleTest, pkg-config, clang with its libFuzzer runtime for the
+#            fuzz targets, and valgrind
+#   --bench  the benchmarks and their peers
+#   --dll    cross-building, checking and packing the Windows DLL
+# Idempotent: installs only what is missing.
 set -e
-packages="cmake ninja-build g++ libgtest-dev binutils clang libclang-rt-14-dev valgrind"
+packages="cmake ninja-build g++"
 for option in "$@"; do
     case "$option" in
+        --tests) packages="$packages libgtest-dev binutils pkg-config clang libclang-rt-14-dev valgrind" ;;
         --bench) packages="$packages pkg-config libbenchmark-dev rapidjson-dev libtoml11-dev libconfig++-dev libsimdjson-dev" ;;
         --dll) packages="$packages g++-mingw-w64-x86-64-posix wine64" ;;
-        *) echo "usage: setup.sh [--bench] [--dll]" >&2; exit 2 ;;
+        *) echo "usage: setup.sh [--tests] [--bench] [--dll]" >&2; exit 2 ;;
     esac
 done
 missing=""

@@ -11,28 +11,42 @@ Body* bodyAs(NodeSlot& s) noexcept {
     return static_cast<Body*>(s.body);
 }
 
+template <class Body>
+void endBody(NodeSlot& s) noexcept {
+    if (s.arenaBody) {
+        bodyAs<Body>(s)->~Body();
+    } else {
+        delete bodyAs<Body>(s);
+    }
+}
+
 }  // namespace
 
 const Text NodeSlot::kNoText;
 
 void NodeSlot::clearPayload() noexcept {
     switch (kind) {
-        case VESK_KIND_BLOCK: delete bodyAs<BlockBody>(*this); break;
-        case VESK_KIND_ARRAY: delete bodyAs<ArrayBody>(*this); break;
-        case VESK_KIND_TABLE: delete bodyAs<TableBody>(*this); break;
-        case VESK_KIND_KEYED_TABLE: delete bodyAs<KeyedTableBody>(*this); break;
-        case VESK_KIND_ROW: delete bodyAs<RowBody>(*this); break;
+        case VESK_KIND_BLOCK: endBody<BlockBody>(*this); break;
+        case VESK_KIND_ARRAY: endBody<ArrayBody>(*this); break;
+        case VESK_KIND_TABLE: endBody<TableBody>(*this); break;
+        case VESK_KIND_KEYED_TABLE: endBody<KeyedTableBody>(*this); break;
+        case VESK_KIND_ROW: endBody<RowBody>(*this); break;
         default: text_.~Text(); break;
     }
 }
 
 // The moved-from slot is left free, holding the empty text.
 NodeSlot::NodeSlot(NodeSlot&& other) noexcept
-    : parent(other.parent), ancestor(other.ancestor), kind(other.kind), commented(other.commented) {
+    : parent(other.parent),
+      ancestor(other.ancestor),
+      kind(other.kind),
+      commented(other.commented),
+      arenaBody(other.arenaBody) {
     if (hasBodyKind(kind)) {
         body = other.body;
         other.kind = VESK_KIND_NONE;
         other.commented = false;
+        other.arenaBody = false;
         new (&other.text_) Text();
     } else {
         new (&text_) Text(std::move(other.text_));
@@ -87,25 +101,32 @@ const Cells* cellsOf(const NodeSlot& s) noexcept { return cellsOf(const_cast<Nod
 
 namespace {
 
+// A new body of type Body, in `arena` when given. Throws std::bad_alloc.
+template <class Body>
+void* newBody(TextArena* arena) {
+    return arena ? new (arena->allocate(sizeof(Body))) Body() : new Body();
+}
+
 // A new body for a node of `kind`, a kind that has one. Throws std::bad_alloc.
-void* makeBody(std::uint8_t kind) {
+void* makeBody(std::uint8_t kind, TextArena* arena) {
     switch (kind) {
-        case VESK_KIND_BLOCK: return new BlockBody();
-        case VESK_KIND_ARRAY: return new ArrayBody();
-        case VESK_KIND_TABLE: return new TableBody();
-        case VESK_KIND_KEYED_TABLE: return new KeyedTableBody();
-        default: return new RowBody();
+        case VESK_KIND_BLOCK: return newBody<BlockBody>(arena);
+        case VESK_KIND_ARRAY: return newBody<ArrayBody>(arena);
+        case VESK_KIND_TABLE: return newBody<TableBody>(arena);
+        case VESK_KIND_KEYED_TABLE: return newBody<KeyedTableBody>(arena);
+        default: return newBody<RowBody>(arena);
     }
 }
 
 }  // namespace
 
-NodeSlot NodeSlot::ofKind(std::uint8_t kind) {
+NodeSlot NodeSlot::ofKind(std::uint8_t kind, TextArena* arena) {
     NodeSlot s;
     if (hasBodyKind(kind)) {
-        void* fresh = makeBody(kind);  // before the slot changes: a failure leaves it free
+        void* fresh = makeBody(kind, arena);  // before the slot changes: a failure leaves it free
         s.text_.~Text();
         s.body = fresh;
+        s.arenaBody = arena != nullptr;
     }
     s.kind = kind;
     return s;
@@ -172,9 +193,7 @@ void NodeStore::reserve(std::size_t slots) {
     while (capacity_ < slots) grow(slots);
 }
 
-vesk_node NodeStore::allocNode(std::uint8_t kind) {
-    // Made aside first, so that a failure anywhere leaves the store as it was.
-    NodeSlot fresh = NodeSlot::ofKind(kind);
+vesk_node NodeStore::place(NodeSlot fresh) {
     if (freeHead_ == 0) {
         if (size_ == capacity_) grow(size_ + 1);
         at(static_cast<vesk_node>(size_)) = std::move(fresh);

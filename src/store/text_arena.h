@@ -1,11 +1,14 @@
-// A bump allocator of bytes for texts that must not move once stored.
+// A bump allocator for texts, and for the bodies of nodes made in bulk, that
+// must not move once stored.
 //
 // Texts are copied into chunks that are never reallocated, so a view of a
-// stored text stays valid until the arena is destroyed or cleared. Every
-// stored text is followed by a NUL byte. Nothing is freed one by one.
+// stored text stays valid until the arena is destroyed. Every stored text is
+// followed by a NUL byte. Nothing is freed one by one: the arena is for what
+// a parse or a rebuild makes at once, whose memory goes with the document.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -41,6 +44,20 @@ public:
         char* at = reserve(text.size());
         if (!text.empty()) std::memcpy(at, text.data(), text.size());
         return commit(text.size());
+    }
+
+    // Uninitialised room for `bytes` bytes aligned for any object the store
+    // keeps (8 bytes). Throws std::bad_alloc with the arena unchanged.
+    void* allocate(std::size_t bytes) {
+        constexpr std::size_t kAlign = alignof(std::max_align_t) < 8 ? alignof(std::max_align_t) : 8;
+        std::size_t pad = (kAlign - reinterpret_cast<std::uintptr_t>(next_) % kAlign) % kAlign;
+        if (pad + bytes > static_cast<std::size_t>(end_ - next_)) {
+            grow(bytes + kAlign);
+            pad = (kAlign - reinterpret_cast<std::uintptr_t>(next_) % kAlign) % kAlign;
+        }
+        char* at = next_ + pad;
+        next_ = at + bytes;
+        return at;
     }
 
     // Bytes held in chunks, used or not.

@@ -295,7 +295,7 @@ void Reader::close() {
 
 vesk_node Reader::addNode(std::uint8_t kind, Text comment, std::string_view key) {
     Open& parent = open_.back();
-    const vesk_node h = store_.allocNode(kind);
+    const vesk_node h = store_.allocKeptNode(kind);
     if (parent.list) {
         items_.push_back(h);
     } else {
@@ -430,7 +430,7 @@ void Reader::keepNames() {
 // Cell names borrow the bytes of the kept header names: both live in the
 // store's arena.
 vesk_node Reader::addRow(vesk_node table, Text comment, std::size_t firstCell) {
-    const vesk_node row = store_.allocNode(VESK_KIND_ROW);
+    const vesk_node row = store_.allocKeptNode(VESK_KIND_ROW);
     store_.link(table, row);
     if (!comment.empty()) store_.setComment(row, std::move(comment));
     NodeSlot& s = slot(row);

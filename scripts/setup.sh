@@ -3,7 +3,7 @@
 # tools and GoogleTest, clang with its libFuzzer runtime for the fuzz targets,
 # and valgrind; with --bench, also what the benchmarks need, with --dll what
 # cross-building and checking the Windows DLL needs, with --bindings what
-# testing the Python binding needs. Idempotent: installs only what is
+# testing the Python and C# bindings needs. Idempotent: installs only what is
 # missing.
 set -e
 packages="cmake ninja-build g++ libgtest-dev binutils clang libclang-rt-14-dev valgrind"
@@ -11,7 +11,7 @@ for option in "$@"; do
     case "$option" in
         --bench) packages="$packages pkg-config libbenchmark-dev rapidjson-dev libtoml11-dev libconfig++-dev libsimdjson-dev" ;;
         --dll) packages="$packages g++-mingw-w64-x86-64-posix wine64" ;;
-        --bindings) packages="$packages python3-pytest" ;;
+        --bindings) packages="$packages python3-pytest mono-mcs mono-runtime" ;;
         *) echo "usage: setup.sh [--bench] [--dll] [--bindings]" >&2; exit 2 ;;
     esac
 done

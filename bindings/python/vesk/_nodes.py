@@ -4,7 +4,9 @@ A node object keeps its document alive and holds no text: every text is
 copied out of the library when it is read, so nothing can outlive it.
 Reading a string value gives str; a container gives a node object of its
 kind. A node object stops working (ValueError) once its document is closed
-or reordered as a whole by Document.order().
+or reordered as a whole by Document.order(). A node object of a node that
+was replaced or removed reads as released (kind None) until a new node takes
+its slot, and then names that node, as a handle of the C interface does.
 """
 
 import collections.abc
@@ -104,6 +106,18 @@ def _position(index, length):
     return position
 
 
+def _store(container, current, value, attach):
+    """Stores a value where the node `current` stands: str or bytes set the
+    string already there, so that its comment stays; anything else becomes a
+    node (Document._node_of) handed to `attach`, which returns a status."""
+    doc = container._doc()
+    if isinstance(value, (str, bytes)) and lib.vesk_node_kind(doc, current) == n.KIND_STRING:
+        text = encode(value)
+        check(lib.vesk_string_set(doc, current, text, len(text)))
+        return
+    check(attach(container._document._node_of(value)))
+
+
 def _check_key(status, key):
     """A removal's status: KeyError naming the key when it is absent."""
     if status == n.NOT_FOUND:
@@ -143,14 +157,9 @@ class Block(Node, collections.abc.MutableMapping):
 
     def __setitem__(self, key, value):
         data = encode(key)
-        doc = self._doc()
-        current = lib.vesk_map_get(doc, self._handle, data, len(data))
-        if isinstance(value, (str, bytes)) and lib.vesk_node_kind(doc, current) == n.KIND_STRING:
-            text = encode(value)
-            check(lib.vesk_string_set(doc, current, text, len(text)))
-            return
-        child = self._document._node_of(value)
-        check(lib.vesk_map_set(self._doc(), self._handle, data, len(data), child))
+        current = lib.vesk_map_get(self._doc(), self._handle, data, len(data))
+        _store(self, current, value,
+               lambda child: lib.vesk_map_set(self._doc(), self._handle, data, len(data), child))
 
     def __delitem__(self, key):
         data = encode(key)
@@ -195,14 +204,8 @@ class Array(_Sequence, collections.abc.Sequence):
 
     def __setitem__(self, index, value):
         position = _position(index, len(self))
-        doc = self._doc()
-        current = lib.vesk_array_get(doc, self._handle, position)
-        if isinstance(value, (str, bytes)) and lib.vesk_node_kind(doc, current) == n.KIND_STRING:
-            text = encode(value)
-            check(lib.vesk_string_set(doc, current, text, len(text)))
-            return
-        child = self._document._node_of(value)
-        check(lib.vesk_array_set(self._doc(), self._handle, position, child))
+        current = lib.vesk_array_get(self._doc(), self._handle, position)
+        _store(self, current, value, lambda child: lib.vesk_array_set(self._doc(), self._handle, position, child))
 
     def __delitem__(self, index):
         check(lib.vesk_array_remove(self._doc(), self._handle, _position(index, len(self))))

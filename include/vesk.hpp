@@ -17,7 +17,9 @@
 // not a document (with its code, position and rendered message), and
 // `vesk::error` for any other failure (a file that cannot be opened, lack of
 // memory). A setter whose status is not VESK_OK throws `vesk::status_error`
-// carrying the status; the document is then unchanged. Readers never throw:
+// carrying the status; the document then writes as before. Attaching a node
+// of another document is refused the same way, with VESK_INVALID. Readers
+// never throw:
 // a missing key, a position past the end or a node of another kind gives an
 // empty view or a null reference, as the C functions do.
 #ifndef VESK_HPP
@@ -116,6 +118,13 @@ inline void check(vesk_status status) {
     if (status != VESK_OK) throw status_error(status);
 }
 
+// A removal's status: false when the key or column was absent.
+inline bool removed(vesk_status status) {
+    if (status == VESK_NOT_FOUND) return false;
+    check(status);
+    return true;
+}
+
 // A free-standing string node; a constructor gives 0 only when memory runs out.
 inline vesk_node new_string(vesk_doc *doc, std::string_view text) {
     vesk_node made = vesk_new_string(doc, text.data(), text.size());
@@ -126,11 +135,13 @@ inline vesk_node new_string(vesk_doc *doc, std::string_view text) {
 // Takes the message out of a filled record, clearing it, and throws the
 // matching exception: a parse error has line >= 1, every other failure line 0.
 [[noreturn]] inline void raise(vesk_error &err) {
+    struct clear {
+        vesk_error *e;
+        ~clear() { vesk_error_clear(e); }
+    } guard{&err};
     std::string message = err.message ? std::string(err.message, static_cast<std::size_t>(err.message_len))
                                       : std::string("vesk: out of memory");
-    vesk_error record = err;
-    vesk_error_clear(&err);
-    if (record.line >= 1) throw parse_error(message, record.code, record.line, record.column, record.offset);
+    if (err.line >= 1) throw parse_error(message, err.code, err.line, err.column, err.offset);
     throw error(message);
 }
 
@@ -145,7 +156,7 @@ inline std::string take(vesk_owned_str out, vesk_error &err) {
     return std::string(out.ptr, static_cast<std::size_t>(out.len));
 }
 
-// Positions 0..size of a container, read through `get`: the shared shape of
+// Positions 0..size of a container, read through `element`: the shared shape of
 // every iterator below. Positions are read when dereferenced, so iterating
 // reflects the container as it is then.
 template <class Owner, class Value>
@@ -229,6 +240,13 @@ public:
     friend bool operator!=(const node &a, const node &b) noexcept { return !(a == b); }
 
 protected:
+    // The handle of a node to attach here; a handle is only meaningful in
+    // its own document.
+    vesk_node attachable(const node &child) const {
+        if (child.doc_ != doc_) throw status_error(VESK_INVALID);
+        return child.handle_;
+    }
+
     vesk_doc *doc_ = nullptr;
     vesk_node handle_ = 0;
 };
@@ -280,7 +298,9 @@ public:
     node find(std::string_view key) const noexcept {
         return node(doc_, vesk_map_get(doc_, handle_, key.data(), key.size()));
     }
-    bool contains(std::string_view key) const noexcept { return vesk_map_get(doc_, handle_, key.data(), key.size()) != 0; }
+    bool contains(std::string_view key) const noexcept {
+        return vesk_map_get(doc_, handle_, key.data(), key.size()) != 0;
+    }
     // The text of the string under the key; empty when the key is absent or
     // holds a container.
     std::string_view get(std::string_view key) const noexcept {
@@ -290,7 +310,7 @@ public:
     // Stores a free-standing node under the key (replacing and releasing the
     // value there, or appending the entry).
     void set(std::string_view key, node value) const {
-        detail::check(vesk_map_set(doc_, handle_, key.data(), key.size(), value.handle()));
+        detail::check(vesk_map_set(doc_, handle_, key.data(), key.size(), attachable(value)));
     }
     // Stores text under the key: sets the string already there, so that its
     // comment stays; otherwise stores a new string node (replacing a
@@ -306,10 +326,7 @@ public:
     void set(std::string_view key, const char *text) const { set(key, std::string_view(text)); }
     // Removes the entry and releases its value; false when the key is absent.
     bool erase(std::string_view key) const {
-        vesk_status status = vesk_map_remove(doc_, handle_, key.data(), key.size());
-        if (status == VESK_NOT_FOUND) return false;
-        detail::check(status);
-        return true;
+        return detail::removed(vesk_map_remove(doc_, handle_, key.data(), key.size()));
     }
 
     // Orders this block and every block below it in place, by key (or
@@ -332,12 +349,14 @@ public:
     iterator begin() const noexcept { return {*this, 0}; }
     iterator end() const noexcept { return {*this, size()}; }
 
-    void push(node item) const { detail::check(vesk_array_push(doc_, handle_, item.handle())); }
+    void push(node item) const { detail::check(vesk_array_push(doc_, handle_, attachable(item))); }
     // Appends a new string node holding the text.
     void push(std::string_view text) const { push(node(doc_, detail::new_string(doc_, text))); }
     void push(const char *text) const { push(std::string_view(text)); }
     // Replaces (and releases) the item at `pos`.
-    void set(std::uint64_t pos, node item) const { detail::check(vesk_array_set(doc_, handle_, pos, item.handle())); }
+    void set(std::uint64_t pos, node item) const {
+        detail::check(vesk_array_set(doc_, handle_, pos, attachable(item)));
+    }
     // Removes and releases the item at `pos`.
     void erase(std::uint64_t pos) const { detail::check(vesk_array_remove(doc_, handle_, pos)); }
 
@@ -376,10 +395,7 @@ public:
     }
     // Removes the cell; false when the column is not there.
     bool erase(std::string_view column) const {
-        vesk_status status = vesk_row_remove(doc_, handle_, column.data(), column.size());
-        if (status == VESK_NOT_FOUND) return false;
-        detail::check(status);
-        return true;
+        return detail::removed(vesk_row_remove(doc_, handle_, column.data(), column.size()));
     }
 };
 
@@ -405,9 +421,9 @@ public:
     iterator begin() const noexcept { return {*this, 0}; }
     iterator end() const noexcept { return {*this, size()}; }
 
-    void push(row r) const { detail::check(vesk_table_row_append(doc_, handle_, r.handle())); }
+    void push(row r) const { detail::check(vesk_table_row_append(doc_, handle_, attachable(r))); }
     // Replaces (and releases) the row at `pos`.
-    void set(std::uint64_t pos, row r) const { detail::check(vesk_table_row_set(doc_, handle_, pos, r.handle())); }
+    void set(std::uint64_t pos, row r) const { detail::check(vesk_table_row_set(doc_, handle_, pos, attachable(r))); }
     // Removes and releases the row at `pos`.
     void erase(std::uint64_t pos) const { detail::check(vesk_table_row_remove(doc_, handle_, pos)); }
 };
@@ -449,14 +465,11 @@ public:
     // Stores the row under the key (replacing and releasing the row there,
     // or appending).
     void set(std::string_view key, vesk::row r) const {
-        detail::check(vesk_keyed_table_row_set(doc_, handle_, key.data(), key.size(), r.handle()));
+        detail::check(vesk_keyed_table_row_set(doc_, handle_, key.data(), key.size(), attachable(r)));
     }
     // Removes and releases the row; false when the key is absent.
     bool erase(std::string_view key) const {
-        vesk_status status = vesk_keyed_table_row_remove(doc_, handle_, key.data(), key.size());
-        if (status == VESK_NOT_FOUND) return false;
-        detail::check(status);
-        return true;
+        return detail::removed(vesk_keyed_table_row_remove(doc_, handle_, key.data(), key.size()));
     }
 };
 

@@ -116,6 +116,7 @@ TEST(HppNodes, RefusedSettersThrowTheirStatus) {
     vesk::table staff = root.find("staff").as<vesk::table>();
     vesk::keyed_table quotas = root.find("quotas").as<vesk::keyed_table>();
     vesk::node upstream = root.find("upstream");
+    vesk::document other;
 
     auto statusOf = [](auto &&call) -> vesk_status {
         try {
@@ -141,6 +142,8 @@ TEST(HppNodes, RefusedSettersThrowTheirStatus) {
          VESK_WRONG_KIND},
         {"keyed row from a table", statusOf([&] { quotas.set("team", staff[0]); }), VESK_INVALID},
         {"comment of handle 0", statusOf([&] { vesk::node().set_comment("x"); }), VESK_INVALID},
+        {"node of another document", statusOf([&] { root.set("x", other.new_block()); }), VESK_INVALID},
+        {"row of another document", statusOf([&] { staff.push(other.new_row()); }), VESK_INVALID},
         {"set text of a block", statusOf([&] { vesk::string(doc.get(), upstream.handle()).set("x"); }),
          VESK_WRONG_KIND},
     };

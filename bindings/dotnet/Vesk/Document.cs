@@ -24,7 +24,7 @@ namespace Vesk
         // Parses UTF-8 text; sourceName prefixes error messages.
         public static Document Parse(string text, string sourceName = null)
         {
-            return Parse(Text.Encode(text), sourceName);
+            return Parse(Utf8.Encode(text), sourceName);
         }
 
         // Parses any bytes. Throws ParseException, or OutOfMemoryException.
@@ -32,7 +32,7 @@ namespace Vesk
         {
             if (text == null) throw new ArgumentNullException("text");
             VeskError err = new VeskError();
-            byte[] name = sourceName == null ? null : Text.EncodeTerminated(sourceName);
+            byte[] name = sourceName == null ? null : Utf8.EncodeTerminated(sourceName);
             DocumentHandle parsed = Native.vesk_doc_parse(text, (ulong)text.Length, name, ref err);
             if (parsed.IsInvalid)
             {
@@ -67,11 +67,11 @@ namespace Vesk
         // The whole document as canonical text, each level indented by
         // `indent`. Throws VeskException when a table row disagrees with its
         // columns.
-        public string Dump(string indent = "\t") { return Text.Decode(DumpBytes(indent)); }
+        public string Dump(string indent = "\t") { return Utf8.Decode(DumpBytes(indent)); }
 
         public byte[] DumpBytes(string indent = "\t")
         {
-            byte[] unit = Text.Encode(indent);
+            byte[] unit = Utf8.Encode(indent);
             VeskError err = new VeskError();
             return Written(Native.vesk_doc_serialize(Live(generation), unit, (ulong)unit.Length, ref err), ref err);
         }
@@ -82,7 +82,7 @@ namespace Vesk
             if (owned.Ptr == IntPtr.Zero) throw Failure.FromRecord(ref err);
             try
             {
-                return Text.Copy(owned.Ptr, owned.Len);
+                return Utf8.Copy(owned.Ptr, owned.Len);
             }
             finally
             {
@@ -119,7 +119,7 @@ namespace Vesk
                 int i = 0;
                 foreach (KeyValuePair<string, float> pair in weights)
                 {
-                    byte[] key = Text.EncodeTerminated(pair.Key);
+                    byte[] key = Utf8.EncodeTerminated(pair.Key);
                     keys[i] = Marshal.AllocHGlobal(key.Length);
                     Marshal.Copy(key, 0, keys[i], key.Length);
                     values[i++] = pair.Value;
@@ -135,7 +135,7 @@ namespace Vesk
         // Free-standing nodes, owned by the document until a setter attaches them.
         public StringNode NewString(string text)
         {
-            byte[] bytes = Text.Encode(text);
+            byte[] bytes = Utf8.Encode(text);
             return new StringNode(this, Failure.Made(Native.vesk_new_string(Live(generation), bytes, (ulong)bytes.Length)));
         }
 

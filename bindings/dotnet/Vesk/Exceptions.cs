@@ -30,7 +30,7 @@ namespace Vesk
         public ulong Offset { get; private set; }
 
         // The code's name, such as "DuplicateKey".
-        public string CodeName { get { return Text.Decode(Native.vesk_parse_error_code_name((uint)Code)); } }
+        public string CodeName { get { return Utf8.Decode(Native.vesk_parse_error_code_name((uint)Code)); } }
     }
 
     internal static class Failure
@@ -55,7 +55,7 @@ namespace Vesk
         // "exception: std::bad_alloc" or with no message at all.
         public static Exception FromRecord(ref VeskError err)
         {
-            string message = err.Message == IntPtr.Zero ? null : Text.Decode(Text.Copy(err.Message, err.MessageLen));
+            string message = err.Message == IntPtr.Zero ? null : Utf8.Decode(Utf8.Copy(err.Message, err.MessageLen));
             VeskError record = err;
             Native.vesk_error_clear(ref err);
             if (record.Line >= 1) return new ParseException(message, record.Code, record.Line, record.Column, record.Offset);

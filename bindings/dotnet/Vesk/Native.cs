@@ -7,7 +7,7 @@ using System.Runtime.InteropServices;
 namespace Vesk
 {
     // A borrowed view of text in the document: valid until the next change
-    // to the document, so it is copied at once (Text.FromView).
+    // to the document, so it is copied at once (Utf8.FromView).
     [StructLayout(LayoutKind.Sequential)]
     internal struct VeskStr
     {

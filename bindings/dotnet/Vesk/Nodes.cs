@@ -33,10 +33,10 @@ namespace Vesk
         // The comment on the lines above the node's entry or row, without '#'.
         public string Comment
         {
-            get { return Text.Decode(Native.vesk_node_comment_get(Doc(), Handle)); }
+            get { return Utf8.Decode(Native.vesk_node_comment_get(Doc(), Handle)); }
             set
             {
-                byte[] text = Text.Encode(value);
+                byte[] text = Utf8.Encode(value);
                 Failure.Check(Native.vesk_node_comment_set(Doc(), Handle, text, (ulong)text.Length));
             }
         }
@@ -44,9 +44,9 @@ namespace Vesk
         // The node's value written alone: no key, comment or final line break.
         public string Dump(string indent = "\t")
         {
-            byte[] unit = Text.Encode(indent);
+            byte[] unit = Utf8.Encode(indent);
             VeskError err = new VeskError();
-            return Text.Decode(Document.Written(Native.vesk_node_serialize(Doc(), Handle, unit, (ulong)unit.Length, ref err), ref err));
+            return Utf8.Decode(Document.Written(Native.vesk_node_serialize(Doc(), Handle, unit, (ulong)unit.Length, ref err), ref err));
         }
 
         public override bool Equals(object other)
@@ -79,16 +79,16 @@ namespace Vesk
 
         public string Value
         {
-            get { return Text.Decode(Bytes); }
+            get { return Utf8.Decode(Bytes); }
             set
             {
-                byte[] text = Text.Encode(value);
+                byte[] text = Utf8.Encode(value);
                 Failure.Check(Native.vesk_string_set(Doc(), Handle, text, (ulong)text.Length));
             }
         }
 
         // The text's bytes as stored, for text that is not UTF-8.
-        public byte[] Bytes { get { return Text.FromView(Native.vesk_string_get(Doc(), Handle)); } }
+        public byte[] Bytes { get { return Utf8.FromView(Native.vesk_string_get(Doc(), Handle)); } }
 
         public override string ToString() { return Value; }
     }
@@ -100,10 +100,10 @@ namespace Vesk
 
         public string HeaderComment
         {
-            get { return Text.Decode(Native.vesk_node_header_comment_get(Doc(), Handle)); }
+            get { return Utf8.Decode(Native.vesk_node_header_comment_get(Doc(), Handle)); }
             set
             {
-                byte[] text = Text.Encode(value);
+                byte[] text = Utf8.Encode(value);
                 Failure.Check(Native.vesk_node_header_comment_set(Doc(), Handle, text, (ulong)text.Length));
             }
         }
@@ -128,21 +128,21 @@ namespace Vesk
             }
             set
             {
-                byte[] k = Text.Encode(key);
+                byte[] k = Utf8.Encode(key);
                 Failure.Check(Native.vesk_map_set(Doc(), Handle, k, (ulong)k.Length, Document.Own(value)));
             }
         }
 
         public bool TryGetValue(string key, out Node value)
         {
-            byte[] k = Text.Encode(key);
+            byte[] k = Utf8.Encode(key);
             value = Document.Wrap(Native.vesk_map_get(Doc(), Handle, k, (ulong)k.Length));
             return value != null;
         }
 
         public bool ContainsKey(string key)
         {
-            byte[] k = Text.Encode(key);
+            byte[] k = Utf8.Encode(key);
             return Native.vesk_map_get(Doc(), Handle, k, (ulong)k.Length) != 0;
         }
 
@@ -163,7 +163,7 @@ namespace Vesk
         // Removes the entry and releases its value; false when absent.
         public bool Remove(string key)
         {
-            byte[] k = Text.Encode(key);
+            byte[] k = Utf8.Encode(key);
             return Removed(Native.vesk_map_remove(Doc(), Handle, k, (ulong)k.Length));
         }
 
@@ -171,7 +171,7 @@ namespace Vesk
         {
             get
             {
-                for (int i = 0; i < Count; i++) yield return Text.Decode(Native.vesk_map_key_at(Doc(), Handle, (ulong)i));
+                for (int i = 0; i < Count; i++) yield return Utf8.Decode(Native.vesk_map_key_at(Doc(), Handle, (ulong)i));
             }
         }
 
@@ -179,7 +179,7 @@ namespace Vesk
         {
             for (int i = 0; i < Count; i++)
             {
-                string key = Text.Decode(Native.vesk_map_key_at(Doc(), Handle, (ulong)i));
+                string key = Utf8.Decode(Native.vesk_map_key_at(Doc(), Handle, (ulong)i));
                 yield return new KeyValuePair<string, Node>(key, Document.Wrap(Native.vesk_map_value_at(Doc(), Handle, (ulong)i)));
             }
         }
@@ -243,28 +243,28 @@ namespace Vesk
             get
             {
                 for (int i = 0; i < Count; i++)
-                    if (Text.Decode(Native.vesk_row_col_name_at(Doc(), Handle, (ulong)i)) == column)
-                        return Text.Decode(Native.vesk_row_col_value_at(Doc(), Handle, (ulong)i));
+                    if (Utf8.Decode(Native.vesk_row_col_name_at(Doc(), Handle, (ulong)i)) == column)
+                        return Utf8.Decode(Native.vesk_row_col_value_at(Doc(), Handle, (ulong)i));
                 throw new KeyNotFoundException("vesk: no column '" + column + "'");
             }
             set
             {
-                byte[] name = Text.Encode(column), text = Text.Encode(value);
+                byte[] name = Utf8.Encode(column), text = Utf8.Encode(value);
                 Failure.Check(Native.vesk_row_set(Doc(), Handle, name, (ulong)name.Length, text, (ulong)text.Length));
             }
         }
 
         public bool Remove(string column)
         {
-            byte[] name = Text.Encode(column);
+            byte[] name = Utf8.Encode(column);
             return Removed(Native.vesk_row_remove(Doc(), Handle, name, (ulong)name.Length));
         }
 
         public IEnumerator<KeyValuePair<string, string>> GetEnumerator()
         {
             for (int i = 0; i < Count; i++)
-                yield return new KeyValuePair<string, string>(Text.Decode(Native.vesk_row_col_name_at(Doc(), Handle, (ulong)i)),
-                                                              Text.Decode(Native.vesk_row_col_value_at(Doc(), Handle, (ulong)i)));
+                yield return new KeyValuePair<string, string>(Utf8.Decode(Native.vesk_row_col_name_at(Doc(), Handle, (ulong)i)),
+                                                              Utf8.Decode(Native.vesk_row_col_value_at(Doc(), Handle, (ulong)i)));
         }
 
         IEnumerator IEnumerable.GetEnumerator() { return GetEnumerator(); }
@@ -280,7 +280,7 @@ namespace Vesk
             get
             {
                 string[] names = new string[Native.vesk_table_col_count(Doc(), Handle)];
-                for (int i = 0; i < names.Length; i++) names[i] = Text.Decode(Native.vesk_table_col_name(Doc(), Handle, (ulong)i));
+                for (int i = 0; i < names.Length; i++) names[i] = Utf8.Decode(Native.vesk_table_col_name(Doc(), Handle, (ulong)i));
                 return names;
             }
         }
@@ -288,7 +288,7 @@ namespace Vesk
         // Appends a column name; rows are not touched.
         public void AddColumn(string name)
         {
-            byte[] text = Text.Encode(name);
+            byte[] text = Utf8.Encode(name);
             Failure.Check(Native.vesk_table_col_append(Doc(), Handle, text, (ulong)text.Length));
         }
 
@@ -323,7 +323,7 @@ namespace Vesk
             get
             {
                 string[] names = new string[Native.vesk_keyed_table_col_count(Doc(), Handle)];
-                for (int i = 0; i < names.Length; i++) names[i] = Text.Decode(Native.vesk_keyed_table_col_name(Doc(), Handle, (ulong)i));
+                for (int i = 0; i < names.Length; i++) names[i] = Utf8.Decode(Native.vesk_keyed_table_col_name(Doc(), Handle, (ulong)i));
                 return names;
             }
         }
@@ -331,7 +331,7 @@ namespace Vesk
         // Appends a column name; rows are not touched.
         public void AddColumn(string name)
         {
-            byte[] text = Text.Encode(name);
+            byte[] text = Utf8.Encode(name);
             Failure.Check(Native.vesk_keyed_table_col_append(Doc(), Handle, text, (ulong)text.Length));
         }
 
@@ -343,34 +343,34 @@ namespace Vesk
         {
             get
             {
-                byte[] k = Text.Encode(key);
+                byte[] k = Utf8.Encode(key);
                 uint row = Native.vesk_keyed_table_row_get(Doc(), Handle, k, (ulong)k.Length);
                 if (row == 0) throw new KeyNotFoundException("vesk: no row '" + key + "'");
                 return new Row(Document, row);
             }
             set
             {
-                byte[] k = Text.Encode(key);
+                byte[] k = Utf8.Encode(key);
                 Failure.Check(Native.vesk_keyed_table_row_set(Doc(), Handle, k, (ulong)k.Length, Document.Own(value)));
             }
         }
 
         public bool ContainsKey(string key)
         {
-            byte[] k = Text.Encode(key);
+            byte[] k = Utf8.Encode(key);
             return Native.vesk_keyed_table_row_get(Doc(), Handle, k, (ulong)k.Length) != 0;
         }
 
         public bool Remove(string key)
         {
-            byte[] k = Text.Encode(key);
+            byte[] k = Utf8.Encode(key);
             return Removed(Native.vesk_keyed_table_row_remove(Doc(), Handle, k, (ulong)k.Length));
         }
 
         public IEnumerator<KeyValuePair<string, Row>> GetEnumerator()
         {
             for (int i = 0; i < Count; i++)
-                yield return new KeyValuePair<string, Row>(Text.Decode(Native.vesk_keyed_table_row_key_at(Doc(), Handle, (ulong)i)),
+                yield return new KeyValuePair<string, Row>(Utf8.Decode(Native.vesk_keyed_table_row_key_at(Doc(), Handle, (ulong)i)),
                                                            new Row(Document, Native.vesk_keyed_table_row_at(Doc(), Handle, (ulong)i)));
         }
 

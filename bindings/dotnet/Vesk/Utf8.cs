@@ -8,7 +8,7 @@ using System.Text;
 
 namespace Vesk
 {
-    internal static class Text
+    internal static class Utf8
     {
         private static readonly byte[] Empty = new byte[0];
 

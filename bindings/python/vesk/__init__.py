@@ -20,6 +20,7 @@ runs out of memory.
 
 from ._document import Document
 from ._errors import ParseError
-from ._nodes import Array, Block, KeyedTable, Node, Row, String, Table
+from ._nodes import Array, Block, Node, String
+from ._tables import KeyedTable, Row, Table
 
 __all__ = ["Array", "Block", "Document", "KeyedTable", "Node", "ParseError", "Row", "String", "Table"]

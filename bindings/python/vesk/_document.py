@@ -6,7 +6,14 @@ import ctypes
 from . import _native as n
 from ._errors import check, raise_from_record
 from ._native import Error, decode, encode, lib, take
-from ._nodes import CLASSES, Block, KeyedTable, Node, Row, Table, _weights
+from ._nodes import Array, Block, Node, String, _weights
+from ._tables import KeyedTable, Row, Table
+
+# The node class of each kind; a released node (kind 0) is a plain Node.
+_CLASSES = {
+    n.KIND_STRING: String, n.KIND_BLOCK: Block, n.KIND_ARRAY: Array, n.KIND_TABLE: Table,
+    n.KIND_KEYED_TABLE: KeyedTable, n.KIND_ROW: Row,
+}
 
 
 class Document:
@@ -146,7 +153,7 @@ class Document:
         return handle
 
     def _wrap(self, handle):
-        return CLASSES.get(lib.vesk_node_kind(self._pointer(self._generation), handle), Node)(self, handle)
+        return _CLASSES.get(lib.vesk_node_kind(self._pointer(self._generation), handle), Node)(self, handle)
 
     def _own(self, node):
         if node._document is not self:

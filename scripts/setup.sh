@@ -5,6 +5,7 @@
 #            fuzz targets, and valgrind
 #   --bench  the benchmarks and their peers
 #   --dll    cross-building, checking and packing the Windows DLL
+#   --bindings  testing the Python and C# bindings: pytest and Mono
 # Idempotent: installs only what is missing.
 set -e
 packages="cmake ninja-build g++"
@@ -13,7 +14,8 @@ for option in "$@"; do
         --tests) packages="$packages libgtest-dev binutils pkg-config clang libclang-rt-14-dev valgrind" ;;
         --bench) packages="$packages pkg-config libbenchmark-dev rapidjson-dev libtoml11-dev libconfig++-dev libsimdjson-dev" ;;
         --dll) packages="$packages g++-mingw-w64-x86-64-posix wine64" ;;
-        *) echo "usage: setup.sh [--tests] [--bench] [--dll]" >&2; exit 2 ;;
+        --bindings) packages="$packages python3-pytest mono-mcs mono-runtime" ;;
+        *) echo "usage: setup.sh [--tests] [--bench] [--dll] [--bindings]" >&2; exit 2 ;;
     esac
 done
 missing=""

@@ -1,0 +1,298 @@
+// Tests of the C# binding against the built libvesk_ffi. Usage:
+// Tests.exe DATA_DIR, where DATA_DIR holds service.vesk and service.edited.
+// Prints one line per failure and ends with "N passed, M failed".
+using System;
+using System.Collections.Generic;
+using System.IO;
+using System.Linq;
+using System.Text;
+using Vesk;
+
+internal static class Tests
+{
+    private static int passed, failed;
+
+    private static void Test(string name, Action body)
+    {
+        try
+        {
+            body();
+            passed++;
+        }
+        catch (Exception e)
+        {
+            failed++;
+            Console.WriteLine("FAILED " + name + ": " + e.GetType().Name + ": " + e.Message);
+        }
+    }
+
+    private static void Equal<T>(T expected, T actual, string what = "value")
+    {
+        if (!EqualityComparer<T>.Default.Equals(expected, actual))
+            throw new Exception(what + ": expected <" + expected + ">, got <" + actual + ">");
+    }
+
+    private static void True(bool condition, string what)
+    {
+        if (!condition) throw new Exception(what);
+    }
+
+    // Runs the action and checks that it throws exactly TException.
+    private static TException Throws<TException>(Action action) where TException : Exception
+    {
+        try
+        {
+            action();
+        }
+        catch (Exception e)
+        {
+            if (e.GetType() == typeof(TException)) return (TException)e;
+            throw new Exception("expected " + typeof(TException).Name + ", got " + e.GetType().Name + ": " + e.Message);
+        }
+        throw new Exception("expected " + typeof(TException).Name + ", nothing thrown");
+    }
+
+    private const string Text = "name svc\n\nupstream {\n  primary db1\n}\n\nfeatures [\n  audit\n  tracing\n]\n\n"
+                                + "staff [\n  name role\n  Ann owner\n  Bo oncall\n]\n\nquotas [\n  key reads\n  free 100\n]\n";
+
+    private static int Main(string[] args)
+    {
+        string data = args[0];
+        string service = Path.Combine(data, "service.vesk");
+        string edited = File.ReadAllText(Path.Combine(data, "service.edited"), new UTF8Encoding(false));
+
+        Test("service edits write back as the C interface does", () =>
+        {
+            using (Document doc = Document.Load(service))
+            {
+                Block root = doc.Root;
+                root.Set("port", "8081");
+                root["region"].Comment = "Moved with the balancer.";
+                ((StringNode)((ArrayNode)root["features"])[1]).Value = "rate limits v2";
+                ((Table)root["staff"])[1]["phone"] = "+1 555 0199";
+                Equal(edited, doc.Dump("    "));
+                Equal(edited, Document.Parse(edited).Dump("    "), "read back");
+            }
+        });
+
+        Test("service reads as .NET values", () =>
+        {
+            using (Document doc = Document.Load(service))
+            {
+                Block root = doc.Root;
+                Equal("name port region upstream features staff quotas notes", string.Join(" ", root.Keys));
+                Equal("line one\nline \"two\"\ttabbed", root.GetString("notes"));
+                Equal("2.5 s", ((Block)((Block)root["upstream"])["pool"]).GetString("timeout"));
+                ArrayNode features = (ArrayNode)root["features"];
+                Equal("audit,rate limits,tracing", string.Join(",", features.Select(n => ((StringNode)n).Value)));
+                Equal("switched on in March", features[0].Comment);
+                Table staff = (Table)root["staff"];
+                Equal("name role phone", string.Join(" ", staff.Columns));
+                Equal("who to call", staff.HeaderComment);
+                Equal("Chloé", staff[2]["name"]);
+                Equal("on call this week", staff[1].Comment);
+                Equal("name=Ann role=owner phone=+1 555 0100",
+                      string.Join(" ", staff.First().Select(c => c.Key + "=" + c.Value)));
+                KeyedTable quotas = (KeyedTable)root["quotas"];
+                Equal("reads writes", string.Join(" ", quotas.Columns));
+                Equal("free:10 pro:1000", string.Join(" ", quotas.Select(p => p.Key + ":" + p.Value["writes"])));
+                Equal(NodeKind.Block, root["upstream"].Kind);
+            }
+        });
+
+        Test("parse errors carry their position", () =>
+        {
+            var cases = new[]
+            {
+                new { Text = "a 1\nb {\n", Name = "UnexpectedEOF", Line = 3u, Column = 1u, Offset = 8ul },
+                new { Text = "a 1\n  a 2\n", Name = "DuplicateKey", Line = 2u, Column = 3u, Offset = 6ul },
+                new { Text = "t [\n  x y\n  1\n]\n", Name = "RaggedRow", Line = 3u, Column = 3u, Offset = 12ul },
+                new { Text = "k\n", Name = "UnexpectedToken", Line = 1u, Column = 2u, Offset = 1ul },
+            };
+            foreach (var c in cases)
+            {
+                ParseException e = Throws<ParseException>(() => Document.Parse(c.Text, "conf.vesk"));
+                Equal(c.Name, e.CodeName, c.Name);
+                Equal(c.Line, e.Line, c.Name + " line");
+                Equal(c.Column, e.Column, c.Name + " column");
+                Equal(c.Offset, e.Offset, c.Name + " offset");
+                True(e.Message.StartsWith("conf.vesk:" + c.Line + ":" + c.Column + ": error: "), e.Message);
+            }
+            Equal("conf.vesk:2:3: error: duplicate key 'a'\n    a 2\n    ^",
+                  Throws<ParseException>(() => Document.Parse("a 1\n  a 2\n", "conf.vesk")).Message);
+        });
+
+        Test("load failures", () =>
+        {
+            string dir = Path.Combine(Path.GetTempPath(), "vesk-cs-" + Guid.NewGuid().ToString("N"));
+            Directory.CreateDirectory(dir);
+            try
+            {
+                Throws<FileNotFoundException>(() => Document.Load(Path.Combine(dir, "missing.vesk")));
+                string bad = Path.Combine(dir, "bad.vesk");
+                File.WriteAllText(bad, "a [\n  b {\n");
+                ParseException e = Throws<ParseException>(() => Document.Load(bad));
+                Equal("NestedBlock", e.CodeName);
+                True(e.Message.StartsWith(bad + ":2:"), e.Message);
+            }
+            finally
+            {
+                Directory.Delete(dir, true);
+            }
+        });
+
+        Test("bytes survive: NULs and text that is not UTF-8", () =>
+        {
+            byte[] raw = Encoding.UTF8.GetBytes("b \"x y\"\n");
+            raw[3] = 0xff;
+            using (Document doc = Document.Parse(raw))
+            {
+                Equal(0xff, (int)((StringNode)doc.Root["b"]).Bytes[0]);
+                Equal("\uFFFD y", doc.Root.GetString("b"), "decoded");
+                doc.Root.Set("nul", "a\0b");
+                Equal("a\0b", doc.Root.GetString("nul"));
+                using (Document again = Document.Parse(doc.DumpBytes()))
+                {
+                    Equal("a\0b", again.Root.GetString("nul"), "read back");
+                    True(((StringNode)again.Root["b"]).Bytes.SequenceEqual(((StringNode)doc.Root["b"]).Bytes), "0xff kept");
+                }
+            }
+        });
+
+        Test("builds a document from constructors", () =>
+        {
+            using (Document doc = new Document())
+            {
+                Block root = doc.Root;
+                root.Set("name", "svc");
+                root["name"].Comment = "the name";
+                root.Set("name", "svc 2");
+                Block limits = doc.NewBlock();
+                limits.Set("cpu", "2");
+                root["limits"] = limits;
+                ArrayNode hosts = doc.NewArray();
+                hosts.Add("alpha");
+                hosts.Add(doc.NewString("beta"));
+                hosts.HeaderComment = "hosts";
+                root["hosts"] = hosts;
+                Table staff = doc.NewTable("name", "role");
+                staff.Add(doc.NewRow(new Dictionary<string, string> { { "name", "Ann" }, { "role", "owner" } }));
+                staff.Add(doc.NewRow(new Dictionary<string, string> { { "name", "Bo" }, { "role", "x" } }));
+                staff[1] = doc.NewRow(new Dictionary<string, string> { { "name", "Cy" }, { "role", "oncall" } });
+                staff[0].Comment = "boss";
+                root["staff"] = staff;
+                KeyedTable quotas = doc.NewKeyedTable("reads");
+                quotas["free"] = doc.NewRow(new Dictionary<string, string> { { "reads", "100" } });
+                root["quotas"] = quotas;
+                Equal("# the name\nname \"svc 2\"\n\nlimits {\n cpu 2\n}\n\nhosts [\n # hosts\n alpha\n beta\n]\n\n"
+                      + "staff [\n name role\n # boss\n Ann owner\n Cy oncall\n]\n\nquotas [\n key reads\n free 100\n]\n",
+                      doc.Dump(" "));
+            }
+        });
+
+        Test("containers edit as collections", () =>
+        {
+            using (Document doc = Document.Parse(Text))
+            {
+                Block root = doc.Root;
+                Equal(5, root.Count);
+                True(root.ContainsKey("staff") && !root.ContainsKey("absent"), "ContainsKey");
+                Node absent;
+                True(!root.TryGetValue("absent", out absent) && absent == null, "TryGetValue");
+                ArrayNode features = (ArrayNode)root["features"];
+                features.Add("audit 2");
+                features.RemoveAt(0);
+                Equal("tracing,audit 2", string.Join(",", features.Select(n => ((StringNode)n).Value)));
+                Table staff = (Table)root["staff"];
+                staff.RemoveAt(1);
+                staff[0]["role"] = "boss";
+                True(staff[0].Remove("role") && !staff[0].Remove("role"), "Row.Remove");
+                staff[0]["role"] = "owner";
+                KeyedTable quotas = (KeyedTable)root["quotas"];
+                quotas["pro"] = doc.NewRow(new Dictionary<string, string> { { "reads", "1000" } });
+                True(quotas.Remove("free") && !quotas.Remove("free"), "KeyedTable.Remove");
+                True(quotas.ContainsKey("pro"), "KeyedTable.ContainsKey");
+                True(root.Remove("upstream") && !root.Remove("upstream"), "Block.Remove");
+                Equal("name svc\n\nfeatures [\n  tracing\n  \"audit 2\"\n]\n\nstaff [\n  name role\n  Ann owner\n]\n\n"
+                      + "quotas [\n  key reads\n  pro 1000\n]\n", doc.Dump("  "));
+            }
+        });
+
+        Test("refused edits throw and change nothing", () =>
+        {
+            using (Document doc = Document.Parse(Text))
+            using (Document other = new Document())
+            {
+                Block root = doc.Root;
+                Table staff = (Table)root["staff"];
+                ArrayNode features = (ArrayNode)root["features"];
+                KeyedTable quotas = (KeyedTable)root["quotas"];
+                Throws<KeyNotFoundException>(() => { var x = root["absent"]; });
+                Throws<KeyNotFoundException>(() => { var x = quotas["team"]; });
+                Throws<KeyNotFoundException>(() => { var x = staff[0]["phone"]; });
+                Throws<ArgumentOutOfRangeException>(() => { var x = features[2]; });
+                Throws<ArgumentOutOfRangeException>(() => { var x = features[-1]; });
+                Throws<ArgumentOutOfRangeException>(() => features[2] = doc.NewString("x"));
+                Throws<ArgumentOutOfRangeException>(() => features.RemoveAt(2));
+                Throws<ArgumentOutOfRangeException>(() => { var x = staff[2]; });
+                Throws<ArgumentOutOfRangeException>(() => staff.RemoveAt(2));
+                Throws<InvalidCastException>(() => root.GetString("upstream"));
+                Throws<InvalidOperationException>(() => features.Add(root["upstream"]));
+                Throws<InvalidOperationException>(() => root["me"] = root);
+                Throws<InvalidOperationException>(() => ((Block)root["upstream"])["me"] = root["upstream"]);
+                Throws<InvalidOperationException>(() => quotas["x"] = staff[0]);
+                Throws<ArgumentException>(() => root["x"] = other.NewBlock());
+                Throws<ArgumentNullException>(() => root.Set("x", null));
+                Equal(Text, doc.Dump("  "));
+            }
+        });
+
+        Test("writing a row that disagrees with its table throws", () =>
+        {
+            using (Document doc = new Document())
+            {
+                Table t = doc.NewTable("a", "b");
+                t.Add(doc.NewRow(new Dictionary<string, string> { { "a", "1" } }));
+                doc.Root["t"] = t;
+                True(Throws<VeskException>(() => doc.Dump()).Message.StartsWith("exception: "), "message");
+                Throws<VeskException>(() => t.Dump());
+                t[0]["b"] = "2";
+                Equal("t [\n a b\n 1 2\n]\n", doc.Dump(" "));
+            }
+        });
+
+        Test("order, and nodes of a disposed or reordered document", () =>
+        {
+            Document doc = Document.Parse("b {\n  z 1\n  y 2\n}\nc 3\na 4\n");
+            Block b = (Block)doc.Root["b"];
+            doc.Order();
+            Equal("a 4\nc 3\n\nb {\n y 2\n z 1\n}\n", doc.Dump(" "));
+            Throws<InvalidOperationException>(() => b.Count.ToString());
+            doc.Order(new Dictionary<string, float> { { "c", 2f }, { "b", 1f } });
+            Equal("c b a", string.Join(" ", doc.Root.Keys));
+            b = (Block)doc.Root["b"];
+            b.Order(new Dictionary<string, float> { { "y", 1f } });
+            Equal("z y", string.Join(" ", b.Keys));
+            b.Order();
+            Equal("y z", string.Join(" ", b.Keys));
+            doc.Dispose();
+            Throws<ObjectDisposedException>(() => b.Count.ToString());
+            Throws<ObjectDisposedException>(() => doc.Dump());
+            doc.Dispose();
+        });
+
+        Test("released nodes read as nothing", () =>
+        {
+            using (Document doc = Document.Parse(Text))
+            {
+                Block upstream = (Block)doc.Root["upstream"];
+                doc.Root.Remove("upstream");
+                Equal(NodeKind.None, upstream.Kind);
+                Throws<ArgumentException>(() => upstream["primary"] = doc.NewString("db9"));
+            }
+        });
+
+        Console.WriteLine(passed + " passed, " + failed + " failed");
+        return failed == 0 ? 0 : 1;
+    }
+}

@@ -1,0 +1,141 @@
+"""Node objects: containers as mappings and sequences, building documents,
+and the exception of every refused edit."""
+
+import pytest
+
+import vesk
+
+TEXT = """name svc
+upstream {
+  primary db1
+}
+features [
+  audit
+  tracing
+]
+staff [
+  name role
+  Ann owner
+  Bo oncall
+]
+quotas [
+  key reads
+  free 100
+]
+"""
+
+
+@pytest.fixture
+def doc():
+    return vesk.Document.parse(TEXT)
+
+
+def test_setting_text_keeps_the_comment_and_containers_are_replaced(doc):
+    root = doc.root
+    root.node("name").comment = "the name"
+    root["name"] = "svc 2"
+    assert root.node("name").comment == "the name"
+    root["upstream"] = "none"
+    root["features"][0] = {"inner": "x"}
+    root["features"][1] = "traced"
+    assert doc.dump(indent=" ").startswith('# the name\nname "svc 2"\nupstream none\n\nfeatures [\n {\n  inner x\n }\n traced\n]\n')
+
+
+def test_building_nested_values():
+    doc = vesk.Document()
+    root = doc.root
+    root["service"] = {"name": "svc", "hosts": ["a", ["b", {"c": "d"}]]}
+    root["staff"] = doc.new_table(["name", "role"], [{"name": "Ann", "role": "owner"}])
+    root["staff"].append(doc.new_row({"name": "Bo", "role": "oncall"}))
+    root["staff"].header_comment = "who"
+    root["staff"][1].comment = "this week"
+    root["quotas"] = doc.new_keyed_table(["reads"], {"free": {"reads": "100"}})
+    root["quotas"]["pro"] = {"reads": "1000"}
+    root["list"] = doc.new_array(["x"])
+    root["list"].append("y")
+    root["empty"] = doc.new_block()
+    assert doc.dump(indent=" ") == (
+        "service {\n name svc\n\n hosts [\n  a\n  [\n   b\n   {\n    c d\n   }\n  ]\n ]\n}\n\n"
+        "staff [\n # who\n name role\n Ann owner\n # this week\n Bo oncall\n]\n\n"
+        "quotas [\n key reads\n free 100\n pro 1000\n]\n\nlist [\n x\n y\n]\n\nempty {\n}\n")
+
+
+def test_deep_nesting_builds_without_recursion():
+    value = "leaf"
+    for _ in range(5000):
+        value = [value]
+    doc = vesk.Document()
+    doc.root["deep"] = value
+    assert doc.dump(indent="").count("[") == 5000
+
+
+def test_mapping_and_sequence_protocols(doc):
+    root = doc.root
+    assert len(root) == 5 and "staff" in root and "absent" not in root
+    assert root.get("absent") is None
+    features = root["features"]
+    assert features[-1] == "tracing" and list(reversed(features)) == ["tracing", "audit"]
+    features.append("audit 2")
+    del features[0]
+    assert features[:] == ["tracing", "audit 2"]
+    staff = root["staff"]
+    assert [row["name"] for row in staff] == ["Ann", "Bo"]
+    staff[0] = {"name": "Cy", "role": "owner"}
+    del staff[-1]
+    row = staff[0]
+    row["role"] = "boss"
+    assert dict(row) == {"name": "Cy", "role": "boss"}
+    quotas = root["quotas"]
+    quotas["pro"] = {"reads": "1000"}
+    del quotas["free"]
+    assert list(quotas) == ["pro"] and quotas["pro"]["reads"] == "1000"
+    del root["upstream"]
+    assert list(root) == ["name", "features", "staff", "quotas"]
+    row["extra"] = ""
+    assert row["extra"] == ""
+    del row["extra"]
+
+
+def _raises(exc, fn):
+    with pytest.raises(exc):
+        fn()
+
+
+@pytest.mark.parametrize("name, exc, edit", [
+    ("block get", KeyError, lambda r: r["absent"]),
+    ("block node", KeyError, lambda r: r.node("absent")),
+    ("block del", KeyError, lambda r: r.__delitem__("absent")),
+    ("keyed get", KeyError, lambda r: r["quotas"]["team"]),
+    ("keyed del", KeyError, lambda r: r["quotas"].__delitem__("team")),
+    ("row get", KeyError, lambda r: r["staff"][0]["phone"]),
+    ("row del", KeyError, lambda r: r["staff"][0].__delitem__("phone")),
+    ("array get", IndexError, lambda r: r["features"][2]),
+    ("array negative", IndexError, lambda r: r["features"][-3]),
+    ("array set", IndexError, lambda r: r["features"].__setitem__(2, "x")),
+    ("array del", IndexError, lambda r: r["features"].__delitem__(5)),
+    ("table get", IndexError, lambda r: r["staff"][2]),
+    ("table set", IndexError, lambda r: r["staff"].__setitem__(2, {"name": "x"})),
+    ("table del", IndexError, lambda r: r["staff"].__delitem__(-3)),
+    ("index type", TypeError, lambda r: r["features"]["0"]),
+    ("value type", TypeError, lambda r: r.__setitem__("n", 5)),
+    ("key type", TypeError, lambda r: r[5]),
+    ("row type", TypeError, lambda r: r["staff"].append("Ann owner")),
+    ("cell type", TypeError, lambda r: r["staff"][0].__setitem__("name", None)),
+    ("attached twice", ValueError, lambda r: r["features"].append(r["upstream"])),
+    ("root attached", ValueError, lambda r: r.__setitem__("me", r)),
+    ("into itself", ValueError, lambda r: r["upstream"].__setitem__("me", r["upstream"])),
+    ("attached row", ValueError, lambda r: r["quotas"].__setitem__("x", r["staff"][0])),
+    ("string as row", TypeError, lambda r: r["staff"].append(r.node("name"))),
+])
+def test_refused_edits_raise_and_change_nothing(doc, name, exc, edit):
+    before = doc.dump()
+    _raises(exc, lambda: edit(doc.root))
+    assert doc.dump() == before
+
+
+def test_a_released_node_reads_as_nothing(doc):
+    upstream = doc.root["upstream"]
+    del doc.root["upstream"]
+    assert upstream.kind is None
+    with pytest.raises(TypeError):
+        upstream["primary"] = "db9"

@@ -1,0 +1,217 @@
+"""Document: owns one vesk_doc, parses, writes, orders, and makes nodes."""
+
+import collections.abc
+import ctypes
+
+from . import _native as n
+from ._errors import check, raise_from_record
+from ._native import Error, decode, encode, lib, take
+from ._nodes import Array, Block, Node, String, _weights
+from ._tables import KeyedTable, Row, Table
+
+# The node class of each kind; a released node (kind 0) is a plain Node.
+_CLASSES = {
+    n.KIND_STRING: String, n.KIND_BLOCK: Block, n.KIND_ARRAY: Array, n.KIND_TABLE: Table,
+    n.KIND_KEYED_TABLE: KeyedTable, n.KIND_ROW: Row,
+}
+
+
+class Document:
+    """A vesk document. Document() is empty; parse() and load() read one.
+
+    The document is freed by close(), at the end of a `with` block, or when
+    the last reference to it (its own or a node object's) goes.
+    """
+
+    def __init__(self):
+        self._take(lib.vesk_doc_new())
+        if not self._ptr:
+            raise MemoryError("vesk: out of memory")
+
+    def _take(self, pointer):
+        self._ptr = pointer
+        # Bumped when the document is rebuilt: node objects made before then
+        # hold handles that now name other nodes.
+        self._generation = 0
+
+    @classmethod
+    def parse(cls, text, name=None):
+        """Parses a str (as UTF-8) or bytes; `name` prefixes error messages.
+        Raises ParseError, or MemoryError."""
+        data = encode(text)
+        err = Error()
+        pointer = lib.vesk_doc_parse(data, len(data), None if name is None else encode(name), ctypes.byref(err))
+        if not pointer:
+            raise_from_record(err)
+        document = cls.__new__(cls)
+        document._take(pointer)
+        return document
+
+    @classmethod
+    def load(cls, path):
+        """Parses the file at `path`, named by its path in error messages.
+        Raises OSError (FileNotFoundError, ...) as open() does, or ParseError."""
+        with open(path, "rb") as f:
+            data = f.read()
+        return cls.parse(data, name=path if isinstance(path, (str, bytes)) else str(path))
+
+    def close(self):
+        """Frees the document; its node objects stop working. Idempotent."""
+        pointer, self._ptr = self._ptr, None
+        lib.vesk_doc_free(pointer)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def __del__(self):
+        if getattr(self, "_ptr", None):
+            self.close()
+
+    def _pointer(self, generation):
+        if not self._ptr:
+            raise ValueError("vesk: the document is closed")
+        if generation != self._generation:
+            raise ValueError("vesk: node from before Document.order(); read it again from doc.root")
+        return self._ptr
+
+    @property
+    def root(self):
+        """The root block."""
+        return Block(self, lib.vesk_doc_root(self._pointer(self._generation)))
+
+    def dump(self, indent="\t"):
+        """The whole document as canonical text, each level indented by
+        `indent`. Raises ValueError when a table row disagrees with its
+        columns."""
+        return self._write(lambda doc, unit, err: lib.vesk_doc_serialize(doc, unit, len(unit), err), indent)
+
+    def _write(self, serialize, indent):
+        err = Error()
+        data = take(serialize(self._pointer(self._generation), encode(indent), ctypes.byref(err)))
+        if data is None:
+            raise_from_record(err)
+        return decode(data)
+
+    def order(self, weights=None):
+        """Orders every block: strings before containers, then by key; or by
+        weight (a mapping of key to number, heavier first, unlisted keys 0,
+        ties by key). The document is rebuilt: node objects taken before
+        stop working, and nodes not attached are dropped."""
+        doc = self._pointer(self._generation)
+        if weights is None:
+            lib.vesk_doc_order(doc)
+        else:
+            lib.vesk_doc_order_weighted(doc, *_weights(weights))
+        self._generation += 1
+
+    # Constructors of free-standing nodes, to attach with a setter.
+
+    def new_string(self, text):
+        data = encode(text)
+        return self._wrap(self._made(lib.vesk_new_string(self._pointer(self._generation), data, len(data))))
+
+    def new_block(self, entries=None):
+        """A block, filled from a mapping of key to value when given."""
+        return self._wrap(self._node_of(dict(entries or {})))
+
+    def new_array(self, items=()):
+        """A list, filled from the items when given."""
+        return self._wrap(self._node_of(list(items)))
+
+    def new_table(self, columns=(), rows=()):
+        """A table with the column names and rows (mappings or Row objects)."""
+        table = Table(self, self._made(lib.vesk_new_table(self._pointer(self._generation))))
+        for column in columns:
+            table.add_column(column)
+        for row in rows:
+            table.append(row)
+        return table
+
+    def new_keyed_table(self, columns=(), rows=None):
+        """A keyed table with the column names (without `key`) and rows (a
+        mapping of row key to a mapping or Row)."""
+        table = KeyedTable(self, self._made(lib.vesk_new_keyed_table(self._pointer(self._generation))))
+        for column in columns:
+            table.add_column(column)
+        for key, row in (rows or {}).items():
+            table[key] = row
+        return table
+
+    def new_row(self, cells=None):
+        """A row with the cells of a mapping of column name to text."""
+        return Row(self, self._row_of(dict(cells or {})))
+
+    # Helpers of the node classes.
+
+    @staticmethod
+    def _made(handle):
+        if not handle:
+            raise MemoryError("vesk: out of memory")
+        return handle
+
+    def _wrap(self, handle):
+        return _CLASSES.get(lib.vesk_node_kind(self._pointer(self._generation), handle), Node)(self, handle)
+
+    def _own(self, node):
+        if node._document is not self:
+            raise ValueError("vesk: the node belongs to another document")
+        node._doc()
+        return node._handle
+
+    def _node_of(self, value):
+        """The handle of a value to store: a node object of this document, or
+        a new node built from str/bytes, a mapping (block) or a list or tuple
+        (array). Nesting is built with a work stack, not by recursion."""
+        doc = self._pointer(self._generation)
+
+        def shallow(item, pending):
+            if isinstance(item, Node):
+                return self._own(item)
+            if isinstance(item, (str, bytes)):
+                data = encode(item)
+                return self._made(lib.vesk_new_string(doc, data, len(data)))
+            if isinstance(item, collections.abc.Mapping):
+                handle = self._made(lib.vesk_new_block(doc))
+                pending.append((handle, iter(item.items())))
+                return handle
+            if isinstance(item, (list, tuple)):
+                handle = self._made(lib.vesk_new_array(doc))
+                pending.append((handle, iter(enumerate(item))))
+                return handle
+            raise TypeError("vesk: cannot store a " + type(item).__name__)
+
+        pending = []
+        top = shallow(value, pending)
+        # Fills containers depth first: the newest container is filled
+        # before the rest of its parent's items.
+        while pending:
+            parent, items = pending[-1]
+            step = next(items, None)
+            if step is None:
+                pending.pop()
+                continue
+            key, item = step
+            child = shallow(item, pending)
+            if lib.vesk_node_kind(doc, parent) == n.KIND_BLOCK:
+                data = encode(key)
+                status = lib.vesk_map_set(doc, parent, data, len(data), child)
+            else:
+                status = lib.vesk_array_push(doc, parent, child)
+            check(status)
+        return top
+
+    def _row_of(self, row):
+        """The handle of a row to store: a Row of this document, or a new row
+        from a mapping of column name to text."""
+        if isinstance(row, Row):
+            return self._own(row)
+        if not isinstance(row, collections.abc.Mapping):
+            raise TypeError("vesk: a row is a Row or a mapping of column to text, not " + type(row).__name__)
+        handle = self._made(lib.vesk_new_row(self._pointer(self._generation)))
+        made = Row(self, handle)
+        for column, value in row.items():
+            made[column] = value
+        return handle

@@ -1,0 +1,233 @@
+"""Node objects: a document and a handle, typed by the node's kind; here
+the base, strings, blocks and lists (tables in _tables).
+
+A node object keeps its document alive and holds no text: every text is
+copied out of the library when it is read, so nothing can outlive it.
+Reading a string value gives str; a container gives a node object of its
+kind. A node object stops working (ValueError) once its document is closed
+or reordered as a whole by Document.order(). A node object of a node that
+was replaced or removed reads as released (kind None) until a new node takes
+its slot, and then names that node, as a handle of the C interface does.
+"""
+
+import collections.abc
+import ctypes
+
+from . import _native as n
+from ._errors import check
+from ._native import decode, encode, lib, view
+
+
+_KIND_NAMES = {
+    n.KIND_STRING: "string", n.KIND_BLOCK: "block", n.KIND_ARRAY: "array", n.KIND_TABLE: "table",
+    n.KIND_KEYED_TABLE: "keyed_table", n.KIND_ROW: "row",
+}
+
+
+class Node:
+    """Any node: its kind, comment and text form."""
+
+    __slots__ = ("_document", "_handle", "_generation")
+
+    def __init__(self, document, handle):
+        self._document = document
+        self._handle = handle
+        self._generation = document._generation
+
+    def _doc(self):
+        """The document pointer, checked to still hold this node's handle."""
+        return self._document._pointer(self._generation)
+
+    @property
+    def kind(self):
+        """The node's kind: "string", "block", "array", "table",
+        "keyed_table", "row", or None once released."""
+        return _KIND_NAMES.get(lib.vesk_node_kind(self._doc(), self._handle))
+
+    @property
+    def comment(self):
+        """The comment on the lines above the node's entry or row, without
+        the '#'; "" for none. Settable."""
+        return decode(view(lib.vesk_node_comment_get(self._doc(), self._handle)))
+
+    @comment.setter
+    def comment(self, text):
+        data = encode(text)
+        check(lib.vesk_node_comment_set(self._doc(), self._handle, data, len(data)))
+
+    def dump(self, indent="\t"):
+        """The node's value written alone: no key, comment or final line break."""
+        return self._document._write(
+            lambda doc, unit, err: lib.vesk_node_serialize(doc, self._handle, unit, len(unit), err), indent)
+
+    def __eq__(self, other):
+        return isinstance(other, Node) and other._document is self._document and other._handle == self._handle
+
+    def __hash__(self):
+        return hash((id(self._document), self._handle))
+
+    def __repr__(self):
+        return "<vesk.%s %d>" % (type(self).__name__, self._handle)
+
+
+class String(Node):
+    """A string node; its text is `value`."""
+
+    __slots__ = ()
+
+    @property
+    def value(self):
+        return decode(view(lib.vesk_string_get(self._doc(), self._handle)))
+
+    @value.setter
+    def value(self, text):
+        data = encode(text)
+        check(lib.vesk_string_set(self._doc(), self._handle, data, len(data)))
+
+    def __str__(self):
+        return self.value
+
+
+class _Sequence(Node):
+    """Arrays, tables and keyed tables: a header comment after the bracket."""
+
+    __slots__ = ()
+
+    @property
+    def header_comment(self):
+        return decode(view(lib.vesk_node_header_comment_get(self._doc(), self._handle)))
+
+    @header_comment.setter
+    def header_comment(self, text):
+        data = encode(text)
+        check(lib.vesk_node_header_comment_set(self._doc(), self._handle, data, len(data)))
+
+
+def _position(index, length):
+    """A Python index (negative from the end) as a position, or IndexError."""
+    if not isinstance(index, int):
+        raise TypeError("indices must be integers, not " + type(index).__name__)
+    position = index + length if index < 0 else index
+    if not 0 <= position < length:
+        raise IndexError("index %d out of range for length %d" % (index, length))
+    return position
+
+
+def _store(container, current, value, attach):
+    """Stores a value where the node `current` stands: str or bytes set the
+    string already there, so that its comment stays; anything else becomes a
+    node (Document._node_of) handed to `attach`, which returns a status."""
+    doc = container._doc()
+    if isinstance(value, (str, bytes)) and lib.vesk_node_kind(doc, current) == n.KIND_STRING:
+        text = encode(value)
+        check(lib.vesk_string_set(doc, current, text, len(text)))
+        return
+    check(attach(container._document._node_of(value)))
+
+
+def _check_key(status, key):
+    """A removal's status: KeyError naming the key when it is absent."""
+    if status == n.NOT_FOUND:
+        raise KeyError(key)
+    check(status)
+
+
+def _weights(weights):
+    """A mapping of key to weight as the C arrays of keys and floats."""
+    items = list(weights.items())
+    keys = (ctypes.c_char_p * len(items))(*(encode(key) for key, _ in items))
+    values = (ctypes.c_float * len(items))(*(float(weight) for _, weight in items))
+    return keys, values, len(items)
+
+
+class Block(Node, collections.abc.MutableMapping):
+    """A block: a mutable mapping of key to value, in the document's order.
+
+    Values read as str for strings and node objects for containers. Setting a
+    str sets the string already under the key in place (its comment stays);
+    a dict, list or tuple builds a new block or array; a node object made by
+    the same document is attached.
+    """
+
+    __slots__ = ()
+
+    def node(self, key):
+        """The node under the key (a String for a string); KeyError if absent."""
+        data = encode(key)
+        handle = lib.vesk_map_get(self._doc(), self._handle, data, len(data))
+        if not handle:
+            raise KeyError(key)
+        return self._document._wrap(handle)
+
+    def __getitem__(self, key):
+        return _value(self.node(key))
+
+    def __setitem__(self, key, value):
+        data = encode(key)
+        current = lib.vesk_map_get(self._doc(), self._handle, data, len(data))
+        _store(self, current, value,
+               lambda child: lib.vesk_map_set(self._doc(), self._handle, data, len(data), child))
+
+    def __delitem__(self, key):
+        data = encode(key)
+        _check_key(lib.vesk_map_remove(self._doc(), self._handle, data, len(data)), key)
+
+    def __iter__(self):
+        for position in range(len(self)):
+            yield decode(view(lib.vesk_map_key_at(self._doc(), self._handle, position)))
+
+    def __len__(self):
+        return lib.vesk_map_len(self._doc(), self._handle)
+
+    def __contains__(self, key):
+        data = encode(key)
+        return lib.vesk_map_get(self._doc(), self._handle, data, len(data)) != 0
+
+    def order(self, weights=None):
+        """Orders this block and every block below it in place, by key, or by
+        weight (a mapping of key to number, lighter first, unlisted keys 0,
+        ties keeping their order). Node objects stay valid."""
+        if weights is None:
+            lib.vesk_node_order(self._doc(), self._handle)
+        else:
+            lib.vesk_node_order_weighted(self._doc(), self._handle, *_weights(weights))
+
+
+class Array(_Sequence, collections.abc.Sequence):
+    """A list: a sequence of values (str for strings, node objects for
+    containers), with append, item assignment and deletion."""
+
+    __slots__ = ()
+
+    def node(self, index):
+        """The node at the index (a String for a string); IndexError past the end."""
+        position = _position(index, len(self))
+        return self._document._wrap(lib.vesk_array_get(self._doc(), self._handle, position))
+
+    def __getitem__(self, index):
+        if isinstance(index, slice):
+            return [self[i] for i in range(*index.indices(len(self)))]
+        return _value(self.node(index))
+
+    def __setitem__(self, index, value):
+        position = _position(index, len(self))
+        current = lib.vesk_array_get(self._doc(), self._handle, position)
+        _store(self, current, value, lambda child: lib.vesk_array_set(self._doc(), self._handle, position, child))
+
+    def __delitem__(self, index):
+        check(lib.vesk_array_remove(self._doc(), self._handle, _position(index, len(self))))
+
+    def __len__(self):
+        return lib.vesk_array_len(self._doc(), self._handle)
+
+    def append(self, value):
+        check(lib.vesk_array_push(self._doc(), self._handle, self._document._node_of(value)))
+
+    def order(self):
+        """Orders every block below this list in place, by key."""
+        lib.vesk_node_order(self._doc(), self._handle)
+
+
+def _value(node):
+    """What reading a block entry or list item gives: str for a string."""
+    return node.value if isinstance(node, String) else node

@@ -54,9 +54,10 @@ std::vector<vesk_node> handlesOf(const Entries& m) {
     for (const auto& e : m) hs.push_back(e.second);
     return hs;
 }
-std::vector<std::string> namesIn(const std::vector<Text>& columns) {
+std::vector<std::string> namesIn(const Columns& columns) {
     return {columns.begin(), columns.end()};
 }
+std::vector<vesk_node> itemsIn(const Items& items) { return {items.begin(), items.end()}; }
 std::vector<std::pair<std::string, std::string>> cellsIn(const Cells& m) {
     std::vector<std::pair<std::string, std::string>> cells;
     for (const auto& [column, text] : m) cells.emplace_back(column.view(), text.view());
@@ -80,7 +81,7 @@ void expectSameStore(const NodeStore& a, const NodeStore& b) {
             EXPECT_EQ(handlesOf(*entriesOf(x)), handlesOf(*entriesOf(y)));
         }
         if (itemsOf(x)) {
-            EXPECT_EQ(*itemsOf(x), *itemsOf(y));
+            EXPECT_EQ(itemsIn(*itemsOf(x)), itemsIn(*itemsOf(y)));
         }
         if (headerCommentOf(x)) {
             EXPECT_EQ(*headerCommentOf(x), *headerCommentOf(y));
@@ -170,12 +171,12 @@ TEST(Conversions, ImportNumbersHandlesInDocumentOrder) {
         EXPECT_EQ(store.comment(n.h), n.comment) << n.h;
     }
     EXPECT_EQ(keysOf(*entriesOf(*store.slotAt(3))), (std::vector<std::string>{"c", "d"}));
-    EXPECT_EQ(*itemsOf(*store.slotAt(5)), (std::vector<vesk_node>{6, 7}));
+    EXPECT_EQ(itemsIn(*itemsOf(*store.slotAt(5))), (std::vector<vesk_node>{6, 7}));
     EXPECT_EQ(*headerCommentOf(*store.slotAt(5)), "hd");
     // Columns come from the first row in its order, not from the sorted fields.
     EXPECT_EQ(namesIn(*columnsOf(*store.slotAt(8))), (std::vector<std::string>{"name", "age"}));
     EXPECT_EQ(*headerCommentOf(*store.slotAt(8)), "ht");
-    EXPECT_EQ(*itemsOf(*store.slotAt(8)), (std::vector<vesk_node>{9, 10}));
+    EXPECT_EQ(itemsIn(*itemsOf(*store.slotAt(8))), (std::vector<vesk_node>{9, 10}));
     EXPECT_EQ(cellsIn(*cellsOf(*store.slotAt(10))),
               (std::vector<std::pair<std::string, std::string>>{{"age", "41"}, {"name", "Al"}}));
     EXPECT_EQ(namesIn(*columnsOf(*store.slotAt(11))), (std::vector<std::string>{"name"}));

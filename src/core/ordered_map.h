@@ -4,6 +4,8 @@
 // entries, row cells and keyed-table rows, in the core model and in the node
 // store alike. The key type K holds text and converts to std::string_view:
 // std::string in the core model, the store's compact Text in the node store.
+// The pairs' Storage is a std::vector, or any sequence with its operations
+// used here (the node store's Seq).
 //
 // The pairs sit in one vector, possibly after a gap of emptied slots left by
 // removals at the front: removing the first pair only widens the gap. The
@@ -26,7 +28,7 @@
 
 namespace vesk {
 
-template <class V, class K = std::string>
+template <class V, class K = std::string, class Storage = std::vector<std::pair<K, V>>>
 class OrderedMap {
 public:
     using Entry = std::pair<K, V>;
@@ -56,7 +58,7 @@ public:
 
     // The pairs themselves, for reordering in place; call reindex afterwards.
     // Closes the gap first, so the vector holds the pairs alone.
-    std::vector<Entry>& entries() noexcept {
+    Storage& entries() noexcept {
         closeGap();
         return entries_;
     }
@@ -186,7 +188,7 @@ private:
         return p;
     }
 
-    std::vector<Entry> entries_;  // the gap, then the pairs in order
+    Storage entries_;             // the gap, then the pairs in order
     KeyIndex index_;              // key -> slot in entries_
     std::size_t head_ = 0;        // slots in the gap
 };

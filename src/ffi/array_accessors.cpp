@@ -8,7 +8,7 @@ using namespace vesk;
 
 namespace {
 
-const std::vector<vesk_node>* foundItems(const vesk_doc* doc, vesk_node array) noexcept {
+const Items* foundItems(const vesk_doc* doc, vesk_node array) noexcept {
     const NodeSlot* s = foundKind(doc, array, VESK_KIND_ARRAY);
     return s ? itemsOf(*s) : nullptr;
 }
@@ -18,19 +18,19 @@ const std::vector<vesk_node>* foundItems(const vesk_doc* doc, vesk_node array) n
 extern "C" {
 
 VESK_API uint64_t vesk_array_len(const vesk_doc* doc, vesk_node array) {
-    const std::vector<vesk_node>* items = foundItems(doc, array);
+    const Items* items = foundItems(doc, array);
     return items ? items->size() : 0;
 }
 
 VESK_API vesk_node vesk_array_get(const vesk_doc* doc, vesk_node array, uint64_t pos) {
-    const std::vector<vesk_node>* items = foundItems(doc, array);
+    const Items* items = foundItems(doc, array);
     return items && pos < items->size() ? (*items)[pos] : 0;
 }
 
 VESK_API vesk_status vesk_array_set(vesk_doc* doc, vesk_node array, uint64_t pos, vesk_node child) {
     const NodeArg arg = checkedKind(doc, array, VESK_KIND_ARRAY);
     if (!arg.slot) return arg.status;
-    std::vector<vesk_node>& items = *itemsOf(*arg.slot);
+    Items& items = *itemsOf(*arg.slot);
     if (pos >= items.size()) return VESK_OUT_OF_RANGE;
     return replaceChild(doc->store, array, items[pos], child);
 }
@@ -38,7 +38,7 @@ VESK_API vesk_status vesk_array_set(vesk_doc* doc, vesk_node array, uint64_t pos
 VESK_API vesk_status vesk_array_push(vesk_doc* doc, vesk_node array, vesk_node child) {
     const NodeArg arg = checkedKind(doc, array, VESK_KIND_ARRAY);
     if (!arg.slot) return arg.status;
-    std::vector<vesk_node>& items = *itemsOf(*arg.slot);
+    Items& items = *itemsOf(*arg.slot);
     return guarded(VESK_INVALID, [&] {
         return attachNew(doc->store, array, child, [&] { items.push_back(child); });
     });

@@ -24,7 +24,7 @@ vesk_status replaceChild(NodeStore& store, vesk_node container, vesk_node& place
     return VESK_OK;
 }
 
-vesk_status removeItem(NodeStore& store, vesk_node container, std::vector<vesk_node>& items,
+vesk_status removeItem(NodeStore& store, vesk_node container, Items& items,
                        std::uint64_t pos) noexcept {
     if (pos >= items.size()) return VESK_OUT_OF_RANGE;
     const auto at = items.begin() + static_cast<std::ptrdiff_t>(pos);

@@ -33,7 +33,7 @@ vesk_status replaceChild(NodeStore& store, vesk_node container, vesk_node& place
 
 // Removes position `pos` of `items`, later handles moving down one place,
 // then releases the removed child. VESK_OUT_OF_RANGE past the end.
-vesk_status removeItem(NodeStore& store, vesk_node container, std::vector<vesk_node>& items,
+vesk_status removeItem(NodeStore& store, vesk_node container, Items& items,
                        std::uint64_t pos) noexcept;
 
 // Stores `child` under `key` of `entries`: in place when the key is listed
@@ -49,8 +49,8 @@ vesk_status removeEntry(NodeStore& store, vesk_node container, Entries& entries,
 
 // Takes the pair under `key` out of an indexed sequence: later pairs move
 // down one place and the index follows them. Empty when the key is absent.
-template <class V, class K>
-std::optional<V> eraseKey(OrderedMap<V, K>& map, std::string_view key) noexcept {
+template <class V, class K, class S>
+std::optional<V> eraseKey(OrderedMap<V, K, S>& map, std::string_view key) noexcept {
     const std::size_t p = map.find(key);
     if (p == map.npos) return std::nullopt;
     std::optional<V> taken(std::move(map.entryAt(p).second));

@@ -17,7 +17,7 @@ inline std::uint64_t columnCount(const NodeSlot* s) noexcept {
 
 inline vesk_str columnAt(const NodeSlot* s, std::uint64_t pos) noexcept {
     if (!s) return emptyView();
-    const std::vector<Text>& columns = *columnsOf(*s);
+    const Columns& columns = *columnsOf(*s);
     return pos < columns.size() ? viewOf(columns[pos]) : emptyView();
 }
 
@@ -25,7 +25,7 @@ inline vesk_str columnAt(const NodeSlot* s, std::uint64_t pos) noexcept {
 // touched. VESK_INVALID, with nothing changed, when the copy cannot be made.
 inline vesk_status appendColumn(const NodeArg& arg, const char* name, std::uint64_t len) noexcept {
     if (!arg.slot) return arg.status;
-    std::vector<Text>& columns = *columnsOf(*arg.slot);
+    Columns& columns = *columnsOf(*arg.slot);
     return guarded(VESK_INVALID, [&] {
         Text copy = Text::copy(textArg(name, len));
         columns.push_back(std::move(copy));

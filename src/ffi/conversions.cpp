@@ -6,7 +6,7 @@ namespace vesk {
 
 namespace {
 
-std::vector<std::string> namesOf(const std::vector<Text>& columns) {
+std::vector<std::string> namesOf(const Columns& columns) {
     std::vector<std::string> names;
     names.reserve(columns.size());
     for (const Text& c : columns) names.emplace_back(c.view());
@@ -118,7 +118,7 @@ private:
         NodeSlot& s = slot(h);
         *headerCommentOf(s) = std::move(header);
         if (first) {
-            std::vector<Text>& columns = *columnsOf(s);
+            Columns& columns = *columnsOf(s);
             columns.reserve(first->values.size());
             for (const auto& cell : first->values) columns.push_back(store_.keep(cell.first));
         }
@@ -215,7 +215,7 @@ private:
     }
 
     void openArray(vesk_node node, Array& out) {
-        const std::vector<vesk_node>& items = *itemsOf(slot(node));
+        const Items& items = *itemsOf(slot(node));
         if (items.empty()) return;
         out.items.reserve(items.size());
         stack_.push_back(Frame{node, 0, nullptr, &out});
@@ -261,7 +261,7 @@ private:
     void fillTable(Table& t, vesk_node h) {
         const NodeSlot& s = slot(h);
         t.headerComment = headerCommentOf(s)->view();
-        const std::vector<vesk_node>& items = *itemsOf(s);
+        const Items& items = *itemsOf(s);
         t.rows.reserve(items.size());
         for (vesk_node item : items) {
             if (const NodeSlot* r = ownedRow(h, item)) t.append(rowOf(item, *r));
@@ -295,7 +295,7 @@ private:
                 child = h;
                 target = ((*f.block)[key.view()] = std::make_unique<VeskValue>()).get();
             } else {
-                const std::vector<vesk_node>& items = *itemsOf(s);
+                const Items& items = *itemsOf(s);
                 if (f.next == items.size()) {
                     stack_.pop_back();
                     continue;

@@ -43,7 +43,7 @@ VESK_API vesk_status vesk_table_row_append(vesk_doc* doc, vesk_node table, vesk_
     const NodeArg arg = checkedKind(doc, table, VESK_KIND_TABLE);
     if (!arg.slot) return arg.status;
     if (!isRowArg(doc->store, row)) return VESK_WRONG_KIND;
-    std::vector<vesk_node>& rows = *itemsOf(*arg.slot);
+    Items& rows = *itemsOf(*arg.slot);
     return guarded(VESK_INVALID, [&] {
         return attachNew(doc->store, table, row, [&] { rows.push_back(row); });
     });
@@ -52,7 +52,7 @@ VESK_API vesk_status vesk_table_row_append(vesk_doc* doc, vesk_node table, vesk_
 VESK_API vesk_status vesk_table_row_set(vesk_doc* doc, vesk_node table, uint64_t pos, vesk_node row) {
     const NodeArg arg = checkedKind(doc, table, VESK_KIND_TABLE);
     if (!arg.slot) return arg.status;
-    std::vector<vesk_node>& rows = *itemsOf(*arg.slot);
+    Items& rows = *itemsOf(*arg.slot);
     if (pos >= rows.size()) return VESK_OUT_OF_RANGE;
     if (!isRowArg(doc->store, row)) return VESK_WRONG_KIND;
     return replaceChild(doc->store, table, rows[pos], row);

@@ -139,7 +139,7 @@ void Rebuilder::openBlock(vesk_node from, vesk_node to) {
 }
 
 void Rebuilder::openArray(vesk_node from, vesk_node to) {
-    const std::vector<vesk_node>& items = *itemsOf(*from_.slotAt(from));
+    const Items& items = *itemsOf(*from_.slotAt(from));
     if (items.empty()) return;
     itemsOf(target(to))->reserve(items.size());
     stack_.push_back(Frame{from, to, 0, items.size(), sorted_.size(), false});
@@ -165,7 +165,7 @@ void Rebuilder::fill(vesk_node to, vesk_node from, const NodeSlot* owned) {
 
 void Rebuilder::setColumns(vesk_node to, const NodeSlot& firstRow) {
     const Cells& cells = *cellsOf(firstRow);
-    std::vector<Text>& columns = *columnsOf(target(to));
+    Columns& columns = *columnsOf(target(to));
     columns.reserve(cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i) columns.push_back(to_.keep(cells.entryAt(i).first));
 }
@@ -189,7 +189,7 @@ void Rebuilder::copyRow(vesk_node to, vesk_node from, const NodeSlot& row) {
 
 void Rebuilder::fillTable(vesk_node to, vesk_node from, const NodeSlot& s) {
     *headerCommentOf(target(to)) = to_.keep(*headerCommentOf(s));
-    const std::vector<vesk_node>& items = *itemsOf(s);
+    const Items& items = *itemsOf(s);
     itemsOf(target(to))->reserve(items.size());
     TableRowCheck check(*columnsOf(s));
     bool first = true;

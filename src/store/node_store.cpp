@@ -68,7 +68,7 @@ Entries* entriesOf(NodeSlot& s) noexcept {
         default: return nullptr;
     }
 }
-std::vector<vesk_node>* itemsOf(NodeSlot& s) noexcept {
+Items* itemsOf(NodeSlot& s) noexcept {
     switch (s.kind) {
         case VESK_KIND_ARRAY: return &bodyAs<ArrayBody>(s)->items;
         case VESK_KIND_TABLE: return &bodyAs<TableBody>(s)->items;
@@ -83,7 +83,7 @@ Text* headerCommentOf(NodeSlot& s) noexcept {
         default: return nullptr;
     }
 }
-std::vector<Text>* columnsOf(NodeSlot& s) noexcept {
+Columns* columnsOf(NodeSlot& s) noexcept {
     switch (s.kind) {
         case VESK_KIND_TABLE: return &bodyAs<TableBody>(s)->columns;
         case VESK_KIND_KEYED_TABLE: return &bodyAs<KeyedTableBody>(s)->columns;
@@ -94,9 +94,9 @@ Cells* cellsOf(NodeSlot& s) noexcept {
     return s.kind == VESK_KIND_ROW ? &bodyAs<RowBody>(s)->cells : nullptr;
 }
 const Entries* entriesOf(const NodeSlot& s) noexcept { return entriesOf(const_cast<NodeSlot&>(s)); }
-const std::vector<vesk_node>* itemsOf(const NodeSlot& s) noexcept { return itemsOf(const_cast<NodeSlot&>(s)); }
+const Items* itemsOf(const NodeSlot& s) noexcept { return itemsOf(const_cast<NodeSlot&>(s)); }
 const Text* headerCommentOf(const NodeSlot& s) noexcept { return headerCommentOf(const_cast<NodeSlot&>(s)); }
-const std::vector<Text>* columnsOf(const NodeSlot& s) noexcept { return columnsOf(const_cast<NodeSlot&>(s)); }
+const Columns* columnsOf(const NodeSlot& s) noexcept { return columnsOf(const_cast<NodeSlot&>(s)); }
 const Cells* cellsOf(const NodeSlot& s) noexcept { return cellsOf(const_cast<NodeSlot&>(s)); }
 
 namespace {

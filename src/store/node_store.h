@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/ordered_map.h"
+#include "store/seq.h"
 #include "store/text.h"
 #include "store/text_arena.h"
 #include "vesk.h"
@@ -23,26 +24,28 @@ namespace vesk {
 
 // What the non-string kinds hold beyond their comment; each kind carries only
 // its own fields.
-using Entries = OrderedMap<vesk_node, Text>;  // key -> child
-using Cells = OrderedMap<Text, Text>;         // column -> text
-static_assert(sizeof(Entries) == 40 && sizeof(Cells) == 40);
+using Entries = OrderedMap<vesk_node, Text, Seq<std::pair<Text, vesk_node>>>;  // key -> child
+using Cells = OrderedMap<Text, Text, Seq<std::pair<Text, Text>>>;             // column -> text
+using Items = Seq<vesk_node>;
+using Columns = Seq<Text>;
+static_assert(sizeof(Entries) == 32 && sizeof(Cells) == 32);
 
 struct BlockBody {
     Entries entries;
 };
 struct ArrayBody {
     Text headerComment;
-    std::vector<vesk_node> items;
+    Items items;
 };
 struct TableBody {
     Text headerComment;
-    std::vector<vesk_node> items;  // row nodes
-    std::vector<Text> columns;
+    Items items;  // row nodes
+    Columns columns;
 };
 struct KeyedTableBody {
     Text headerComment;
     Entries entries;  // row key -> row node
-    std::vector<Text> columns;
+    Columns columns;
 };
 struct RowBody {
     Cells cells;
@@ -104,14 +107,14 @@ static_assert(sizeof(NodeSlot) == 24);
 
 // Per-kind views of a slot's body: null when the kind has no such field.
 Entries* entriesOf(NodeSlot& s) noexcept;                 // block, keyed table
-std::vector<vesk_node>* itemsOf(NodeSlot& s) noexcept;    // array, table
+Items* itemsOf(NodeSlot& s) noexcept;                     // array, table
 Text* headerCommentOf(NodeSlot& s) noexcept;              // array, table, keyed table
-std::vector<Text>* columnsOf(NodeSlot& s) noexcept;       // table, keyed table
+Columns* columnsOf(NodeSlot& s) noexcept;                 // table, keyed table
 Cells* cellsOf(NodeSlot& s) noexcept;                     // row
 const Entries* entriesOf(const NodeSlot& s) noexcept;
-const std::vector<vesk_node>* itemsOf(const NodeSlot& s) noexcept;
+const Items* itemsOf(const NodeSlot& s) noexcept;
 const Text* headerCommentOf(const NodeSlot& s) noexcept;
-const std::vector<Text>* columnsOf(const NodeSlot& s) noexcept;
+const Columns* columnsOf(const NodeSlot& s) noexcept;
 const Cells* cellsOf(const NodeSlot& s) noexcept;
 
 inline bool isContainerKind(unsigned kind) noexcept {
@@ -187,6 +190,14 @@ public:
         return Text::borrowing(arena_.store(text));
     }
     TextArena& arena() noexcept { return arena_; }
+
+    // Gives an empty sequence room for `count` elements in the arena, for
+    // lists made in bulk whose length is known: they then cost no heap
+    // block. Throws std::bad_alloc with the sequence unchanged.
+    template <class T>
+    void keepRoom(Seq<T>& seq, std::size_t count) {
+        if (count != 0) seq.borrow(arena_.allocate(count * sizeof(T)), count);
+    }
 
     // Room for `slots` slots in all, so that allocating up to that many
     // moves no slot. Throws std::bad_alloc with the store unchanged.

@@ -40,7 +40,7 @@ inline bool readsAsContainer(const NodeSlot* owned) noexcept { return owned && i
 // counting once. The columns must outlive the check.
 class TableRowCheck {
 public:
-    explicit TableRowCheck(const std::vector<Text>& columns) noexcept : columns_(columns) {}
+    explicit TableRowCheck(const Columns& columns) noexcept : columns_(columns) {}
 
     // Throws std::invalid_argument in the words of Table::append: the first
     // cell (in cell order) that names no column, else the smallest column
@@ -48,7 +48,7 @@ public:
     void check(const Cells& cells);
 
 private:
-    const std::vector<Text>& columns_;
+    const Columns& columns_;
     // The columns sorted without repeats, built at the first row whose cells
     // do not simply follow the columns.
     std::vector<std::string_view> set_;

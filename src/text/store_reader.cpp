@@ -88,7 +88,8 @@ private:
     void addKeyed(Children& c, std::string_view key, vesk_node h);
     Children beginItems() const noexcept { return Children{items_.size(), nullptr}; }
     Children beginEntries() const noexcept { return Children{entries_.size(), nullptr}; }
-    void finishItems(const Children& c, std::vector<vesk_node>& out);
+    void finishItems(const Children& c, Items& out);
+    void setColumns(vesk_node table);
     void finishEntries(const Children& c, Entries& out);
     void close();
     // The header's names kept in the store, for columns and cells alike.
@@ -268,12 +269,16 @@ void Reader::addKeyed(Children& c, std::string_view key, vesk_node h) {
     entries_.emplace_back(store_.keep(key), h);
 }
 
-void Reader::finishItems(const Children& c, std::vector<vesk_node>& out) {
-    out.assign(items_.begin() + static_cast<std::ptrdiff_t>(c.first), items_.end());
+// A container's children are known in full once it closes, so its list is
+// sized exactly, in the store's arena.
+void Reader::finishItems(const Children& c, Items& out) {
+    store_.keepRoom(out, items_.size() - c.first);
+    for (std::size_t p = c.first; p < items_.size(); ++p) out.push_back(items_[p]);
     items_.resize(c.first);
 }
 
 void Reader::finishEntries(const Children& c, Entries& out) {
+    store_.keepRoom(out.entries(), entries_.size() - c.first);
     out.reserve(entries_.size() - c.first);
     for (std::size_t p = c.first; p < entries_.size(); ++p) {
         out.insertNew(std::move(entries_[p].first), entries_[p].second);
@@ -435,6 +440,7 @@ vesk_node Reader::addRow(vesk_node table, Text comment, std::size_t firstCell) {
     if (!comment.empty()) store_.setComment(row, std::move(comment));
     NodeSlot& s = slot(row);
     Cells& cells = *cellsOf(s);
+    store_.keepRoom(cells.entries(), names_.size());
     cells.reserve(names_.size());
     for (std::size_t i = 0; i < names_.size(); ++i) {
         Text value = store_.keep(cells_[firstCell + i]);
@@ -443,16 +449,12 @@ vesk_node Reader::addRow(vesk_node table, Text comment, std::size_t firstCell) {
     return row;
 }
 
-namespace {
-
-std::vector<Text> borrowedCopies(const std::vector<Text>& names) {
-    std::vector<Text> copies;
-    copies.reserve(names.size());
-    for (const Text& name : names) copies.push_back(Text::borrowing(name.view()));
-    return copies;
+// The columns borrow the bytes of the kept header names.
+void Reader::setColumns(vesk_node table) {
+    Columns& columns = *columnsOf(slot(table));
+    store_.keepRoom(columns, names_.size());
+    for (const Text& name : names_) columns.push_back(Text::borrowing(name.view()));
 }
-
-}  // namespace
 
 // Columns are the first row's field names: a table without rows has none.
 void Reader::parseTable(Text comment, Text headerComment, std::string_view key) {
@@ -467,7 +469,7 @@ void Reader::parseTable(Text comment, Text headerComment, std::string_view key) 
         items_.push_back(addRow(table, std::move(rowComment), 0));
     }
     expect(TokenKind::RightBracket);
-    if (items_.size() != rows.first) *columnsOf(slot(table)) = borrowedCopies(names_);
+    if (items_.size() != rows.first) setColumns(table);
     finishItems(rows, *itemsOf(slot(table)));
     skipTrivia();
 }
@@ -495,7 +497,7 @@ void Reader::parseKeyedTable(Text comment, std::string_view key) {
         addKeyed(rows, cells_.front(), row);
     }
     expect(TokenKind::RightBracket);
-    if (entries_.size() != rows.first) *columnsOf(slot(table)) = borrowedCopies(names_);
+    if (entries_.size() != rows.first) setColumns(table);
     finishEntries(rows, *entriesOf(slot(table)));
     skipTrivia();
 }

@@ -89,7 +89,7 @@ void StoreWriter::run() {
             key = &entry.first;
             child = entry.second;
         } else {
-            const std::vector<vesk_node>& items = *itemsOf(container);
+            const Items& items = *itemsOf(container);
             if (f.next == items.size()) {
                 close();
                 continue;
@@ -270,7 +270,7 @@ void checkTableRows(const NodeStore& store, vesk_node top) {
                 if (store.owns(h, entries.entryAt(i).second)) pending.push_back(entries.entryAt(i).second);
             }
         } else if (s->kind == VESK_KIND_ARRAY) {
-            const std::vector<vesk_node>& items = *itemsOf(*s);
+            const Items& items = *itemsOf(*s);
             for (std::size_t i = items.size(); i-- > 0;) {
                 if (store.owns(h, items[i])) pending.push_back(items[i]);
             }

@@ -109,7 +109,7 @@ TEST(AllocationFailure, ParseFromMemory) {
         vesk_doc_free(doc);
         return failed;
     });
-    EXPECT_GT(injected, 50u);
+    EXPECT_GT(injected, 30u);  // the document's lists and bodies come from a few arena chunks
 }
 
 TEST(AllocationFailure, ParseFromStream) {
@@ -130,7 +130,7 @@ TEST(AllocationFailure, ParseFromStream) {
         return failed;
     });
     std::fclose(file);
-    EXPECT_GT(injected, 50u);
+    EXPECT_GT(injected, 30u);
 }
 
 TEST(AllocationFailure, SerializeDocumentAndNode) {

@@ -7,8 +7,8 @@ namespace vesk::test {
 
 namespace {
 
-template <class V, class K>
-std::string indexProblem(const OrderedMap<V, K>& map, vesk_node owner) {
+template <class V, class K, class S>
+std::string indexProblem(const OrderedMap<V, K, S>& map, vesk_node owner) {
     for (std::size_t p = 0; p < map.size(); ++p) {
         const std::string_view key = map.entryAt(p).first;
         if (map.find(key) != p) {
@@ -24,7 +24,7 @@ std::vector<vesk_node> childrenOf(const NodeSlot& s) {
     if (const auto* e = entriesOf(s)) {
         for (const auto& [key, child] : *e) out.push_back(child);
     } else if (const auto* i = itemsOf(s)) {
-        out = *i;
+        out.assign(i->begin(), i->end());
     }
     return out;
 }

@@ -5,7 +5,7 @@
 # cross-building and checking the Windows DLL needs. Idempotent: installs
 # only what is missing.
 set -e
-packages="cmake ninja-build g++ libgtest-dev binutils clang libclang-rt-14-dev valgrind"
+packages="cmake ninja-build g++ libgtest-dev binutils clang libclang-rt-14-dev valgrind libcli11-dev nlohmann-json3-dev"
 for option in "$@"; do
     case "$option" in
         --bench) packages="$packages pkg-config libbenchmark-dev rapidjson-dev libtoml11-dev libconfig++-dev libsimdjson-dev" ;;

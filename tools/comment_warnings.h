@@ -7,8 +7,8 @@
 namespace vesk_tool {
 
 // Prints "FILE:LINE: warning: …" on standard error for a leading UTF-8
-// byte-order mark and for every comment of the source that the parsed
-// document will not write back where it stood.
-void warnAboutComments(const Source& source, const vesk_doc* doc);
+// byte-order mark and for every comment of the source that a rewrite would
+// drop, move, or read as a table cell. The source must have parsed.
+void warnAboutComments(const Source& source);
 
 }  // namespace vesk_tool

@@ -38,7 +38,7 @@ int formatOne(const std::string& path, const FormatOptions& options) {
     if (!readSource(path, source)) return kFailed;
     const Doc doc = parseSource(source);
     if (!doc) return kFailed;
-    if (!options.text.quiet) warnAboutComments(source, doc.get());
+    if (!options.text.quiet) warnAboutComments(source);
     if (!options.check) return emitDocument(doc.get(), source, options.text, options.write);
     const OwnedText text = render(doc.get(), 0, options.text.indent, source.name);
     if (!text) return kFailed;
@@ -77,7 +77,7 @@ int runCheck(const std::vector<std::string>& files, bool quiet) {
         }
         const Doc doc = parseSource(source);
         if (!doc) status = kFailed;
-        else if (!quiet) warnAboutComments(source, doc.get());
+        else if (!quiet) warnAboutComments(source);
     }
     return status;
 }

@@ -80,6 +80,7 @@ table check <<'CASES'
 check bad.vesk
 check sample.vesk canonical.vesk bom.vesk
 check -q sample.vesk bom.vesk
+check comments_more.vesk
 check canonical.vesk missing.vesk . control.vesk
 CASES
 
@@ -204,7 +205,7 @@ elif ! diff -u "$here/inplace.expected" inplace.actual; then
 fi
 
 # Output that cannot be written is an error; a closed pipe ends quietly.
-for args in "format sample.vesk" "json sample.vesk" "get sample.vesk name"; do
+for args in "format canonical.vesk" "json canonical.vesk" "get canonical.vesk title"; do
     # shellcheck disable=SC2086
     message=$("$vesk" $args 2>&1 >/dev/full)
     status=$?

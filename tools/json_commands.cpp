@@ -19,9 +19,12 @@ int runJson(const JsonOptions& options) {
     std::string invalid;
     if (!appendJson(doc.get(), vesk_doc_root(doc.get()), options.lossy, json, invalid)) {
         const std::size_t at = source.text.find(invalid);
-        const std::string line =
-            at == std::string::npos ? "" : ":" + std::to_string(1 + std::count(source.text.begin(), source.text.begin() + at, '\n'));
-        reportError(source.name + line, "text that is not UTF-8 cannot be written as JSON (--lossy replaces it by U+FFFD)");
+        std::string where = source.name;
+        if (at != std::string::npos) {
+            where += ':';
+            where += std::to_string(1 + std::count(source.text.begin(), source.text.begin() + at, '\n'));
+        }
+        reportError(where, "text that is not UTF-8 cannot be written as JSON (--lossy replaces it by U+FFFD)");
         return kFailed;
     }
     json += '\n';

@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "commands.h"
 #include "diagnostics.h"
 
@@ -67,6 +72,11 @@ int main(int argc, char** argv) {
     // and the temporary file of an in-place rewrite is removed, instead of
     // the process being killed halfway.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef _WIN32
+    // Bytes pass through unchanged: line endings are the tool's to choose.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
 #endif
     CLI::App app{"vesk: format, check, query, edit, sort and convert vesk documents.\n"
                  "FILE '-' or absent reads standard input. Exit status: 0 success, "

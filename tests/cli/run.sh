@@ -7,7 +7,7 @@
 #
 #   run.sh VESK              check
 #   VESK_UPDATE=1 run.sh VESK  rewrite the golden files (review the diff)
-vesk=$1
+vesk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 
 #include "diagnostics.h"
@@ -47,9 +48,10 @@ int createTemporary(const std::string& path, std::string& tempPath) {
     return -1;
 }
 
+std::string resolveLinks(const std::string& path) { return path; }
 bool syncToDisk(int fd) { return _commit(fd) == 0; }
-bool copyPermissions(int, const std::string& tempPath, unsigned mode) {
-    return _chmod(tempPath.c_str(), static_cast<int>(mode & (_S_IREAD | _S_IWRITE))) == 0;
+bool copyPermissions(int, const std::string& tempPath, const struct stat& original) {
+    return _chmod(tempPath.c_str(), static_cast<int>(original.st_mode & (_S_IREAD | _S_IWRITE))) == 0;
 }
 bool moveOver(const std::string& from, const std::string& to) {
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
@@ -66,8 +68,24 @@ int createTemporary(const std::string& path, std::string& tempPath) {
     return mkstemp(tempPath.data());
 }
 
+// A symbolic link stays a link: the file it points to is the one replaced.
+std::string resolveLinks(const std::string& path) {
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
 bool syncToDisk(int fd) { return fsync(fd) == 0; }
-bool copyPermissions(int fd, const std::string&, unsigned mode) { return fchmod(fd, mode & 07777) == 0; }
+
+// The owner is kept where the user may give the file away (root may); else
+// the new file belongs to whoever rewrote it. The owner goes first since
+// changing it clears the set-user-ID and set-group-ID bits.
+bool copyPermissions(int fd, const std::string&, const struct stat& original) {
+    if (fchown(fd, original.st_uid, original.st_gid) != 0 && errno != EPERM) return false;
+    return fchmod(fd, original.st_mode & 07777) == 0;
+}
 bool moveOver(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()) == 0; }
 
 // Makes the rename itself durable; a folder that cannot be opened or synced
@@ -85,13 +103,14 @@ void syncFolder(const std::string& path) {
 }  // namespace
 
 bool replaceFile(const std::string& path, const std::function<bool(Output&)>& produce) {
+    const std::string target = resolveLinks(path);
     struct stat original {};
-    if (stat(path.c_str(), &original) != 0) {
+    if (stat(target.c_str(), &original) != 0) {
         reportError(path, "cannot rewrite: " + systemReason(errno));
         return false;
     }
     std::string tempPath;
-    const int fd = createTemporary(path, tempPath);
+    const int fd = createTemporary(target, tempPath);
     if (fd < 0) {
         reportError(path, "cannot create a temporary file beside it: " + systemReason(errno));
         return false;
@@ -106,12 +125,12 @@ bool replaceFile(const std::string& path, const std::function<bool(Output&)>& pr
     Output out(file, path);
     bool ok = produce(out) && out.flush();
     if (ok && !syncToDisk(fd)) out.fail(errno), ok = false;
-    if (ok && !copyPermissions(fd, tempPath, static_cast<unsigned>(original.st_mode))) {
+    if (ok && !copyPermissions(fd, tempPath, original)) {
         reportError(path, "cannot set the permissions of the new file: " + systemReason(errno));
         ok = false;
     }
     if (std::fclose(file) != 0 && ok) out.fail(errno), ok = false;
-    if (ok && !moveOver(tempPath, path)) {
+    if (ok && !moveOver(tempPath, target)) {
         reportError(path, "cannot replace: " + systemReason(errno));
         ok = false;
     }
@@ -119,7 +138,7 @@ bool replaceFile(const std::string& path, const std::function<bool(Output&)>& pr
         std::remove(tempPath.c_str());
         return false;
     }
-    syncFolder(path);
+    syncFolder(target);
     return true;
 }
 

@@ -190,6 +190,11 @@ leftovers() { ls -A "$1" | grep -v -e '\.vesk$' -e '\.json$' || true; }
     same big/large.vesk large.orig
     leftovers big
 
+    mkdir links && cp sample.vesk links/target.vesk && ln -s target.vesk links/link.vesk
+    inplace "through a symbolic link" "$vesk" format -w -q links/link.vesk
+    [ -L links/link.vesk ] && echo "link.vesk is still a link"
+    same links/target.vesk sample.vesk
+
     inplace "set -w keeps comments" "$vesk" set -w rw/sample.vesk upstream.primary db7.internal
     "$vesk" get rw/sample.vesk upstream.primary
     grep -c '#' rw/sample.vesk

@@ -72,12 +72,12 @@ std::vector<Token> scan(std::string_view text) {
 // What an open bracket holds, known from its first line of content.
 enum class Holds { Block, Unknown, List, Table, KeyedTable };
 
-// The kind of a list from the tokens of its first content line, at `i`.
+// The kind of a list from the tokens of its first content line, at `i`. A
+// comment there counts as one more header name, as the reader takes it.
 Holds listKind(const std::vector<Token>& tokens, std::size_t i) {
     if (tokens[i].kind == Token::Word && tokens[i].keyword) return Holds::KeyedTable;
     std::size_t words = 0;
     for (std::size_t k = i; k < tokens.size() && tokens[k].line == tokens[i].line && tokens[k].kind != Token::Close; ++k) {
-        // A comment on a table's first line is one more header name.
         ++words;
     }
     return words >= 2 ? Holds::Table : Holds::List;

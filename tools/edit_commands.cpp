@@ -1,4 +1,6 @@
 // get, set and rm: one value of a document, found by its path.
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "commands.h"
@@ -48,6 +50,33 @@ Doc load(const std::string& path, Source& source) {
     return parseSource(source);
 }
 
+// Reads VALUE of `set --vesk` as the value of one entry, so that a block or
+// a list follows the same rules as in a file. The reader's message would
+// show that entry's key, which the user did not write: the position is moved
+// back onto VALUE and the line shown is VALUE's own.
+Doc parseValue(const std::string& value) {
+    static const std::string kKey = "value ";
+    const std::string text = kKey + value;
+    vesk_error err{};
+    Doc doc(vesk_doc_parse(text.data(), text.size(), nullptr, &err));
+    if (!doc && !err.line) reportError("VALUE", messageOf(err));
+    if (!doc && err.line) {
+        const std::string_view message = messageOf(err);
+        const std::size_t start = message.find("error: ");
+        const std::string_view what = message.substr(start == std::string_view::npos ? 0 : start + 7);
+        const uint32_t column = err.line == 1 ? std::max<uint32_t>(1, err.column - static_cast<uint32_t>(kKey.size())) : err.column;
+        std::string_view line = value;
+        for (uint32_t l = 1; l < err.line && line.find('\n') != std::string_view::npos; ++l) line.remove_prefix(line.find('\n') + 1);
+        line = line.substr(0, line.find('\n'));
+        const std::string shownLine = escapeForTerminal(line);
+        const std::size_t caret = escapeForTerminal(line.substr(0, std::min<std::size_t>(column - 1, line.size()))).size();
+        std::fprintf(stderr, "VALUE:%u:%u: error: %s\n  %s\n  %s^\n", err.line, column,
+                     escapeForTerminal(what.substr(0, what.find('\n'))).c_str(), shownLine.c_str(), std::string(caret, ' ').c_str());
+    }
+    vesk_error_clear(&err);
+    return doc;
+}
+
 int usageError(const std::string& message, const char* command) {
     reportError("", message + "\nRun 'vesk " + command + " --help' for usage.");
     return kUsage;
@@ -94,9 +123,7 @@ int runSet(const EditOptions& options) {
     NewValue value;
     Doc parsedValue;
     if (options.valueIsVesk) {
-        // The value is read as the value of one entry, so that a block or a
-        // list is read by the same rules as in a file.
-        parsedValue = parseText("value " + options.value, "VALUE");
+        parsedValue = parseValue(options.value);
         if (!parsedValue) return kFailed;
         const vesk_node root = vesk_doc_root(parsedValue.get());
         if (vesk_map_len(parsedValue.get(), root) != 1) {

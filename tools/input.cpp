@@ -90,9 +90,10 @@ std::string_view messageOf(const vesk_error& err) {
                        : std::string_view("out of memory");
 }
 
-Doc parseText(std::string_view text, const std::string& name) {
+Doc parseSource(const Source& source) {
+    const std::string& name = source.name;
     vesk_error err{};
-    vesk_doc* doc = vesk_doc_parse(text.data(), text.size(), name.c_str(), &err);
+    vesk_doc* doc = vesk_doc_parse(source.text.data(), source.text.size(), name.c_str(), &err);
     if (!doc) {
         // A parse error is already "name:line:column: error: …" in the
         // compiler style, with the source line and a caret.
@@ -106,7 +107,5 @@ Doc parseText(std::string_view text, const std::string& name) {
     vesk_error_clear(&err);
     return Doc(doc);
 }
-
-Doc parseSource(const Source& source) { return parseText(source.text, source.name); }
 
 }  // namespace vesk_tool

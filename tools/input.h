@@ -30,9 +30,6 @@ bool readSource(const std::string& path, Source& source);
 // the lack of memory) and returns null.
 Doc parseSource(const Source& source);
 
-// Parses vesk text that is not a file (a command-line argument) under `name`.
-Doc parseText(std::string_view text, const std::string& name);
-
 // The message of a failed call's error record: the lack of memory when it
 // has none.
 std::string_view messageOf(const vesk_error& err);

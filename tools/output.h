@@ -32,7 +32,6 @@ public:
     void fail(int errnum);
 
     bool failed() const { return failed_; }
-    const std::string& name() const { return name_; }
 
 private:
     std::FILE* file_;

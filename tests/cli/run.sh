@@ -119,6 +119,8 @@ set --vesk edit.vesk features.1 "$(printf '[\n x\n]')"
 set --vesk edit.vesk staff.0.role "$(printf '[\n a\n]')"
 set --vesk edit.vesk tags '{'
 set --vesk edit.vesk tags 'a b'
+set --vesk edit.vesk tags "$(printf '[\n a\n b {\n]')"
+set --vesk edit.vesk tags "$(printf 'x\nb\x01 c')"
 set --indent 2 crlf.vesk server.port 99
 set edit.vesk '' x
 CASES

@@ -211,6 +211,25 @@ elif ! diff -u "$here/inplace.expected" inplace.actual; then
     failed=1
 fi
 
+# A full disk during an in-place rewrite, on a small file system mounted in
+# a namespace of its own (nothing is mounted outside this command).
+if unshare -rm true 2>/dev/null; then
+    result=$(unshare -rm sh -c '
+        mkdir full && mount -t tmpfs -o size=12k tmpfs full || exit 3
+        cp big/large.vesk full/ && "$1" format -w full/large.vesk 2>&1
+        echo "exit $?"
+        cmp -s full/large.vesk big/large.vesk && echo unchanged
+        ls -A full' sh "$vesk")
+    expected=$(printf '%s\n' "vesk: full/large.vesk: write error: No space left on device" "exit 1" unchanged large.vesk)
+    if [ "$result" != "$expected" ]; then
+        echo "FAILED: in-place rewriting on a full disk gave:"
+        echo "$result"
+        failed=1
+    fi
+else
+    echo "note: no mount namespace here, so the full-disk case did not run"
+fi
+
 # Output that cannot be written is an error; a closed pipe ends quietly.
 for args in "format canonical.vesk" "json canonical.vesk" "get canonical.vesk title"; do
     # shellcheck disable=SC2086

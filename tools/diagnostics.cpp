@@ -46,6 +46,10 @@ void reportError(std::string_view subject, std::string_view message) {
     write(line);
 }
 
+void reportUsageError(std::string_view message, std::string_view command) {
+    reportError("", std::string(message) + "\nRun '" + std::string(command) + " --help' for usage.");
+}
+
 void reportWarning(std::string_view subject, unsigned line, std::string_view message) {
     write(escapeForTerminal(subject) + ":" + std::to_string(line) + ": warning: " + escapeForTerminal(message) + "\n");
 }

@@ -15,6 +15,10 @@ std::string escapeForTerminal(std::string_view text);
 // Both are escaped.
 void reportError(std::string_view subject, std::string_view message);
 
+// "vesk: MESSAGE" and a pointer to the help of `command` ("vesk" or
+// "vesk format"), for an invalid command line.
+void reportUsageError(std::string_view message, std::string_view command);
+
 // "SUBJECT:LINE: warning: MESSAGE" on standard error.
 void reportWarning(std::string_view subject, unsigned line, std::string_view message);
 

@@ -78,7 +78,7 @@ Doc parseValue(const std::string& value) {
 }
 
 int usageError(const std::string& message, const char* command) {
-    reportError("", message + "\nRun 'vesk " + command + " --help' for usage.");
+    reportUsageError(message, command);
     return kUsage;
 }
 
@@ -116,7 +116,7 @@ int runGet(const EditOptions& options) {
 }
 
 int runSet(const EditOptions& options) {
-    if (options.write && options.file == "-") return usageError("--write needs a file: standard input cannot be rewritten", "set");
+    if (options.write && options.file == "-") return usageError("--write needs a file: standard input cannot be rewritten", "vesk set");
     Source source;
     const Doc doc = load(options.file, source);
     if (!doc) return kFailed;
@@ -127,7 +127,7 @@ int runSet(const EditOptions& options) {
         if (!parsedValue) return kFailed;
         const vesk_node root = vesk_doc_root(parsedValue.get());
         if (vesk_map_len(parsedValue.get(), root) != 1) {
-            return usageError("--vesk: VALUE must be one block, list or string, got more", "set");
+            return usageError("--vesk: VALUE must be one block, list or string, got more", "vesk set");
         }
         value.from = parsedValue.get();
         value.node = vesk_map_value_at(parsedValue.get(), root, 0);
@@ -143,7 +143,7 @@ int runSet(const EditOptions& options) {
 }
 
 int runRemove(const EditOptions& options) {
-    if (options.write && options.file == "-") return usageError("--write needs a file: standard input cannot be rewritten", "rm");
+    if (options.write && options.file == "-") return usageError("--write needs a file: standard input cannot be rewritten", "vesk rm");
     Source source;
     const Doc doc = load(options.file, source);
     if (!doc) return kFailed;

@@ -55,7 +55,7 @@ int runFormat(const FormatOptions& options) {
     if (options.write) {
         for (const std::string& f : files) {
             if (f == "-") {
-                reportError("", "--write needs files: standard input cannot be rewritten\nRun 'vesk format --help' for usage.");
+                reportUsageError("--write needs files: standard input cannot be rewritten", "vesk format");
                 return kUsage;
             }
         }
@@ -91,7 +91,7 @@ int runSort(const SortOptions& options) {
         const std::string number = eq == std::string::npos ? std::string() : w.substr(eq + 1);
         const float weight = std::strtof(number.c_str(), &end);
         if (number.empty() || *end != '\0') {
-            reportError("", "--weight: expected KEY=W with a number W, got '" + w + "'\nRun 'vesk sort --help' for usage.");
+            reportUsageError("--weight: expected KEY=W with a number W, got '" + w + "'", "vesk sort");
             return kUsage;
         }
         keys.push_back(w.substr(0, eq));

@@ -154,13 +154,13 @@ int main(int argc, char** argv) {
         return false;
     };
     if (argc > 1 && argv[1][0] != '-' && !known(argv[1])) {
-        reportError("", std::string("unknown command '") + argv[1] + "'\nRun 'vesk --help' for usage.");
+        reportUsageError(std::string("unknown command '") + argv[1] + "'", "vesk");
         return kUsage;
     }
     // ... and report an unknown option before a command as a missing command.
     const std::string first = argc > 1 ? argv[1] : "";
     if (!first.empty() && first[0] == '-' && first != "-h" && first != "--help" && first != "--version") {
-        reportError("", "unknown option '" + first + "'\nRun 'vesk --help' for usage.");
+        reportUsageError("unknown option '" + first + "'", "vesk");
         return kUsage;
     }
     try {
@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
         CLI::App* failing = &app;
         for (CLI::App* sub : app.get_subcommands()) failing = sub;
         const std::string command = failing == &app ? "vesk" : "vesk " + failing->get_name();
-        reportError("", std::string(e.what()) + "\nRun '" + command + " --help' for usage.");
+        reportUsageError(e.what(), command);
         return kUsage;
     }
 

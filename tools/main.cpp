@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     setCmd->add_option("FILE", set.file, "the document")->type_name("")->required();
     setCmd->add_option("PATH", set.path, "where the value goes")->type_name("")->required();
     setCmd->add_option("VALUE", set.value, "a string, or vesk text with --vesk")->type_name("")->required();
-    setCmd->add_flag("--vesk", set.valueIsVesk, "VALUE is vesk text of a block or list, such as '{ a 1 }' or '[ x y ]'");
+    setCmd->add_flag("--vesk", set.valueIsVesk, "VALUE is vesk text of a block or list, written as in a file: '{', one entry or item per line, '}' or ']'");
     setCmd->add_flag("-w,--write", set.write, "rewrite the file in place, atomically, instead of printing it");
     addIndent(setCmd, set.text);
     addNewline(setCmd, set.text);

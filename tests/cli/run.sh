@@ -178,11 +178,18 @@ leftovers() { ls -A "$1" | grep -v -e '\.vesk$' -e '\.json$' || true; }
     leftovers rw
 
     mkdir ro && cp sample.vesk ro/
-    chmod 555 ro
-    chmod 755 "$work"
-    # root ignores permission bits: run as an unprivileged user then
-    if [ "$(id -u)" -eq 0 ]; then as="setpriv --reuid=65534 --regid=65534 --clear-groups"; else as=""; fi
-    inplace "read-only folder" $as "$vesk" format -w -q ro/sample.vesk
+    # Root ignores permission bits, so as root the folder is made read-only
+    # by a read-only bind mount in a namespace of its own; the reason given
+    # then differs ("Read-only file system"), so it is left out here.
+    if [ "$(id -u)" -ne 0 ]; then
+        chmod 555 ro
+        run_ro() { "$vesk" format -w -q ro/sample.vesk; }
+    else
+        run_ro() {
+            unshare -m sh -c 'mount --bind ro ro && mount -o remount,ro,bind ro && "$1" format -w -q ro/sample.vesk' sh "$vesk"
+        }
+    fi
+    inplace "read-only folder" run_ro | sed 's/beside it: .*/beside it: (reason)/'
     same ro/sample.vesk sample.vesk
     leftovers ro
 

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what building libvesk and the vesk tool needs on Debian 12: the
-# compiler, CMake and Ninja. Each option adds what more a task needs:
+# compiler, CMake and Ninja, and the tool's CLI11 and nlohmann/json headers.
+# Each option adds what more a task needs:
 #   --tests  GoogleTest, pkg-config, clang with its libFuzzer runtime for the
 #            fuzz targets, and valgrind
 #   --bench  the benchmarks and their peers
@@ -8,7 +9,7 @@
 #   --bindings  testing the Python and C# bindings: pytest and Mono
 # Idempotent: installs only what is missing.
 set -e
-packages="cmake ninja-build g++"
+packages="cmake ninja-build g++ libcli11-dev nlohmann-json3-dev"
 for option in "$@"; do
     case "$option" in
         --tests) packages="$packages libgtest-dev binutils pkg-config clang libclang-rt-14-dev valgrind" ;;

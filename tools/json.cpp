@@ -3,17 +3,55 @@
 #include <string_view>
 #include <vector>
 
-#include "document_io.h"
+#include "input.h"
+#include "utf8.h"
 
 namespace vesk_tool {
 
 namespace {
 
-void appendString(std::string& out, std::string_view s) {
+// Writes JSON strings, remembering the first text that is not UTF-8.
+struct StringWriter {
+    std::string& out;
+    bool lossy;
+    std::string& invalid;
+    bool failed = false;
+
+    void operator()(std::string_view s);
+};
+
+bool isEscaped(char c) { return c == '"' || c == '\\' || c == '\n' || c == '\r' || c == '\t'; }
+
+// The bytes around position `at` up to the nearest byte the text format
+// writes escaped: they stand in the source file as they are.
+std::string verbatimAround(std::string_view s, std::size_t at) {
+    std::size_t begin = at, end = at + 1;
+    while (begin > 0 && !isEscaped(s[begin - 1])) --begin;
+    while (end < s.size() && !isEscaped(s[end])) ++end;
+    return std::string(s.substr(begin, end - begin));
+}
+
+void StringWriter::operator()(std::string_view s) {
     static const char hex[] = "0123456789abcdef";
     out += '"';
-    for (const char c : s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const char c = s[i];
         const unsigned char b = static_cast<unsigned char>(c);
+        if (b >= 0x80) {
+            const std::size_t n = utf8Length(s, i);
+            if (n) {
+                out.append(s, i, n);
+                i += n;
+                continue;
+            }
+            if (!lossy && !failed) {
+                failed = true;
+                invalid = verbatimAround(s, i);
+            }
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -29,18 +67,19 @@ void appendString(std::string& out, std::string_view s) {
                     out += c;
                 }
         }
+        ++i;
     }
     out += '"';
 }
 
-void appendRow(const vesk_doc* doc, vesk_node row, std::string& out) {
+void appendRow(const vesk_doc* doc, vesk_node row, std::string& out, StringWriter& appendString) {
     out += '{';
     const uint64_t n = vesk_row_col_count(doc, row);
     for (uint64_t i = 0; i < n; ++i) {
         if (i) out += ',';
-        appendString(out, viewText(vesk_row_col_name_at(doc, row, i)));
+        appendString(viewText(vesk_row_col_name_at(doc, row, i)));
         out += ':';
-        appendString(out, viewText(vesk_row_col_value_at(doc, row, i)));
+        appendString(viewText(vesk_row_col_value_at(doc, row, i)));
     }
     out += '}';
 }
@@ -66,14 +105,15 @@ bool isObject(vesk_kind kind) { return kind == VESK_KIND_BLOCK || kind == VESK_K
 
 }  // namespace
 
-void appendJson(const vesk_doc* doc, vesk_node node, std::string& out) {
+bool appendJson(const vesk_doc* doc, vesk_node node, bool lossy, std::string& out, std::string& invalid) {
+    StringWriter appendString{out, lossy, invalid};
     std::vector<Frame> open;
     // Writes a leaf at once; opens a container and leaves it on the stack.
     auto begin = [&](vesk_node n) {
         const vesk_kind kind = vesk_node_kind(doc, n);
         switch (kind) {
-            case VESK_KIND_STRING: appendString(out, viewText(vesk_string_get(doc, n))); return;
-            case VESK_KIND_ROW: appendRow(doc, n, out); return;
+            case VESK_KIND_STRING: appendString(viewText(vesk_string_get(doc, n))); return;
+            case VESK_KIND_ROW: appendRow(doc, n, out, appendString); return;
             case VESK_KIND_BLOCK:
             case VESK_KIND_ARRAY:
             case VESK_KIND_TABLE:
@@ -96,18 +136,19 @@ void appendJson(const vesk_doc* doc, vesk_node node, std::string& out) {
         if (f.next) out += ',';
         switch (f.kind) {
             case VESK_KIND_BLOCK:
-                appendString(out, viewText(vesk_map_key_at(doc, f.node, f.next)));
+                appendString(viewText(vesk_map_key_at(doc, f.node, f.next)));
                 out += ':';
                 begin(vesk_map_value_at(doc, f.node, f.next));
                 break;
             case VESK_KIND_ARRAY: begin(vesk_array_get(doc, f.node, f.next)); break;
-            case VESK_KIND_TABLE: appendRow(doc, vesk_table_row_at(doc, f.node, f.next), out); break;
+            case VESK_KIND_TABLE: appendRow(doc, vesk_table_row_at(doc, f.node, f.next), out, appendString); break;
             default:
-                appendString(out, viewText(vesk_keyed_table_row_key_at(doc, f.node, f.next)));
+                appendString(viewText(vesk_keyed_table_row_key_at(doc, f.node, f.next)));
                 out += ':';
-                appendRow(doc, vesk_keyed_table_row_at(doc, f.node, f.next), out);
+                appendRow(doc, vesk_keyed_table_row_at(doc, f.node, f.next), out, appendString);
         }
     }
+    return !appendString.failed;
 }
 
 }  // namespace vesk_tool

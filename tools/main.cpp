@@ -1,169 +1,189 @@
-// vesk: format, check, query, sort and convert vesk documents.
+// vesk: format, check, query, edit, sort and convert vesk documents.
+#include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "document_io.h"
-#include "json.h"
-#include "query.h"
-#include "vesk.h"
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "commands.h"
+#include "diagnostics.h"
 
 using namespace vesk_tool;
 
 namespace {
 
-constexpr int kOk = 0;
-constexpr int kFailed = 1;  // a document could not be read, found or written
-constexpr int kUsage = 2;
-
-const char kUsageText[] =
-    "usage: vesk COMMAND [OPTIONS] [FILE]\n"
-    "\n"
-    "  format [--indent UNIT] [FILE]      write the document as canonical text\n"
-    "  check FILE...                      report the first error of each file\n"
-    "  get [--indent UNIT] FILE PATH      print the value at PATH: keys, positions,\n"
-    "                                     row keys and columns joined by '.'\n"
-    "                                     ('\\.' is a dot inside a key)\n"
-    "  sort [--weight KEY=W]... [FILE]    write the document with the keys of every\n"
-    "                                     block ordered: strings first, then by key;\n"
-    "                                     with weights, heavy keys first\n"
-    "  json [FILE]                        convert the document to JSON\n"
-    "\n"
-    "FILE '-' or absent reads standard input. The indent UNIT is one tab by default.\n";
-
-int usage() {
-    std::fputs(kUsageText, stderr);
-    return kUsage;
-}
-
-void print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
-struct Args {
-    std::string indent = "\t";
-    std::vector<std::string> weightKeys;
-    std::vector<float> weights;
-    std::vector<std::string> operands;
-};
-
-// Parses options and operands; false on a malformed option.
-bool parseArgs(int argc, char** argv, Args& args) {
-    for (int i = 2; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (a == "--indent" && i + 1 < argc) {
-            args.indent = argv[++i];
-        } else if (a == "--weight" && i + 1 < argc) {
-            const std::string_view w = argv[++i];
-            const std::size_t eq = w.rfind('=');
-            if (eq == std::string_view::npos) return false;
-            char* end = nullptr;
-            const std::string number(w.substr(eq + 1));
-            const float weight = std::strtof(number.c_str(), &end);
-            if (number.empty() || *end != '\0') return false;
-            args.weightKeys.emplace_back(w.substr(0, eq));
-            args.weights.push_back(weight);
-        } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-            return false;
-        } else {
-            args.operands.emplace_back(a);
+// --indent N (0 to 16 spaces) or --indent tab; anything else would write
+// text that does not read back as the same document.
+const CLI::Validator kIndentUnit(
+    [](std::string& value) -> std::string {
+        if (value == "tab") {
+            value = "\t";
+            return {};
         }
-    }
-    return true;
+        const bool digits = !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
+        if (!digits || std::stoi(value) > 16) return "expected 'tab' or a number of spaces from 0 to 16, got '" + value + "'";
+        value = std::string(static_cast<std::size_t>(std::stoi(value)), ' ');
+        return {};
+    },
+    "", "indentation unit");
+
+void addIndent(CLI::App* command, TextOptions& text) {
+    command->add_option("--indent", text.indent, "indentation: 'tab' (the default) or 0 to 16 spaces")
+        ->transform(kIndentUnit)
+        ->type_name("tab|N");
 }
 
-std::string inputOf(const Args& args) { return args.operands.empty() ? "-" : args.operands[0]; }
-
-int writeWhole(const vesk_doc* doc, const std::string& indent) {
-    std::string text;
-    if (!writeNode(doc, 0, indent, text)) return kFailed;
-    print(text);
-    return kOk;
+void addNewline(CLI::App* command, TextOptions& text) {
+    command
+        ->add_option_function<std::string>(
+            "--newline",
+            [&text](const std::string& value) {
+                text.newline = value == "lf" ? NewlineMode::Lf : value == "crlf" ? NewlineMode::CrLf : NewlineMode::Keep;
+            },
+            "line endings: lf, crlf, or keep the input's (the default)")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                if (value == "lf" || value == "crlf" || value == "keep") return {};
+                return "expected lf, crlf or keep, got '" + value + "'";
+            },
+            "", "line ending"))
+        ->type_name("lf|crlf|keep");
 }
 
-int format(const Args& args) {
-    if (args.operands.size() > 1) return usage();
-    Doc doc = load(inputOf(args));
-    return doc ? writeWhole(doc.get(), args.indent) : kFailed;
+void addQuiet(CLI::App* command, bool& quiet) {
+    command->add_flag("-q,--quiet", quiet, "no warnings about comments the format drops or moves");
 }
 
-int check(const Args& args) {
-    if (args.operands.empty()) return usage();
-    int result = kOk;
-    for (const std::string& path : args.operands) {
-        if (!load(path)) result = kFailed;
-    }
-    return result;
-}
-
-int get(const Args& args) {
-    if (args.operands.size() != 2) return usage();
-    Doc doc = load(args.operands[0]);
-    if (!doc) return kFailed;
-    Found found;
-    std::string why;
-    if (!resolve(doc.get(), splitPath(args.operands[1]), found, why)) {
-        reportError(why);
-        return kFailed;
-    }
-    const vesk_doc* d = doc.get();
-    std::string text;
-    if (found.isCell) {
-        text = viewText(found.cell);
-    } else if (vesk_node_kind(d, found.node) == VESK_KIND_STRING) {
-        text = viewText(vesk_string_get(d, found.node));
-    } else if (vesk_node_kind(d, found.node) == VESK_KIND_ROW) {
-        // A row is no value of its own in the text: one line per cell.
-        for (uint64_t i = 0; i < vesk_row_col_count(d, found.node); ++i) {
-            if (i) text += '\n';
-            text += viewText(vesk_row_col_name_at(d, found.node, i));
-            text += ' ';
-            text += viewText(vesk_row_col_value_at(d, found.node, i));
-        }
-    } else if (!writeNode(d, found.node, args.indent, text)) {
-        return kFailed;
-    }
-    print(text);
-    print("\n");
-    return kOk;
-}
-
-int sort(const Args& args) {
-    if (args.operands.size() > 1) return usage();
-    Doc doc = load(inputOf(args));
-    if (!doc) return kFailed;
-    if (args.weights.empty()) {
-        vesk_doc_order(doc.get());
-    } else {
-        std::vector<const char*> keys;
-        for (const std::string& k : args.weightKeys) keys.push_back(k.c_str());
-        vesk_doc_order_weighted(doc.get(), keys.data(), args.weights.data(), keys.size());
-    }
-    return writeWhole(doc.get(), args.indent);
-}
-
-int json(const Args& args) {
-    if (args.operands.size() > 1) return usage();
-    Doc doc = load(inputOf(args));
-    if (!doc) return kFailed;
-    std::string text;
-    appendJson(doc.get(), vesk_doc_root(doc.get()), text);
-    text += '\n';
-    print(text);
-    return kOk;
-}
+const char kPathHelp[] =
+    "PATH: keys, list positions, table row positions, keyed-table row keys and "
+    "column names joined by '.'; '\\.' is a dot inside a key, '\\\\' a backslash; "
+    "the empty path is the whole document";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
-    const std::string_view command = argv[1];
-    Args args;
-    if (!parseArgs(argc, argv, args)) return usage();
-    if (command == "format") return format(args);
-    if (command == "check") return check(args);
-    if (command == "get") return get(args);
-    if (command == "sort") return sort(args);
-    if (command == "json") return json(args);
-    return usage();
+#ifdef SIGXFSZ
+    // Past a file size limit a write then fails with EFBIG and is reported,
+    // and the temporary file of an in-place rewrite is removed, instead of
+    // the process being killed halfway.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+#ifdef _WIN32
+    // Bytes pass through unchanged: line endings are the tool's to choose.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    CLI::App app{"vesk: format, check, query, edit, sort and convert vesk documents.\n"
+                 "FILE '-' or absent reads standard input. Exit status: 0 success, "
+                 "1 a document could not be read, found or written, 2 a usage error.",
+                 "vesk"};
+    app.set_version_flag("--version", VESK_VERSION);
+    app.require_subcommand(1);
+
+    FormatOptions format;
+    CLI::App* formatCmd = app.add_subcommand("format", "write documents as canonical text");
+    formatCmd->add_option("FILE", format.files, "files to format (none: standard input)")->type_name("");
+    formatCmd->add_flag("--check", format.check, "print the name of each file not in canonical form; change nothing");
+    formatCmd->add_flag("-w,--write", format.write, "rewrite each file in place, atomically");
+    addIndent(formatCmd, format.text);
+    addNewline(formatCmd, format.text);
+    addQuiet(formatCmd, format.text.quiet);
+    formatCmd->get_option("--check")->excludes("--write");
+
+    std::vector<std::string> checkFiles;
+    bool checkQuiet = false;
+    CLI::App* checkCmd = app.add_subcommand("check", "report the first error of each file");
+    checkCmd->add_option("FILE", checkFiles, "files to check")->type_name("")->required();
+    addQuiet(checkCmd, checkQuiet);
+
+    EditOptions get;
+    CLI::App* getCmd = app.add_subcommand("get", "print the value at PATH");
+    getCmd->footer(kPathHelp);
+    getCmd->add_option("FILE", get.file, "the document")->type_name("")->required();
+    getCmd->add_option("PATH", get.path, "where the value is")->type_name("")->required();
+    addIndent(getCmd, get.text);
+
+    EditOptions set;
+    CLI::App* setCmd = app.add_subcommand("set", "set the value at PATH, creating missing blocks on the way");
+    setCmd->footer(std::string(kPathHelp) + ". A list position equal to the length appends.");
+    setCmd->add_option("FILE", set.file, "the document")->type_name("")->required();
+    setCmd->add_option("PATH", set.path, "where the value goes")->type_name("")->required();
+    setCmd->add_option("VALUE", set.value, "a string, or vesk text with --vesk")->type_name("")->required();
+    setCmd->add_flag("--vesk", set.valueIsVesk, "VALUE is vesk text of a block or list, written as in a file: '{', one entry or item per line, '}' or ']'");
+    setCmd->add_flag("-w,--write", set.write, "rewrite the file in place, atomically, instead of printing it");
+    addIndent(setCmd, set.text);
+    addNewline(setCmd, set.text);
+
+    EditOptions rm;
+    CLI::App* rmCmd = app.add_subcommand("rm", "remove the entry, list item or row at PATH");
+    rmCmd->footer(kPathHelp);
+    rmCmd->add_option("FILE", rm.file, "the document")->type_name("")->required();
+    rmCmd->add_option("PATH", rm.path, "what to remove")->type_name("")->required();
+    rmCmd->add_flag("-w,--write", rm.write, "rewrite the file in place, atomically, instead of printing it");
+    addIndent(rmCmd, rm.text);
+    addNewline(rmCmd, rm.text);
+
+    SortOptions sort;
+    CLI::App* sortCmd = app.add_subcommand(
+        "sort", "write the document with the keys of every block ordered: strings first, then by key; "
+                "with weights, heavy keys first");
+    sortCmd->add_option("FILE", sort.file, "the document (default: standard input)")->type_name("");
+    sortCmd->add_option("--weight", sort.weights, "the weight W of KEY (repeatable)")->type_name("KEY=W")->allow_extra_args(false);
+    addIndent(sortCmd, sort.text);
+
+    JsonOptions json;
+    CLI::App* jsonCmd = app.add_subcommand("json", "convert a document to JSON");
+    jsonCmd->add_option("FILE", json.file, "the document (default: standard input)")->type_name("");
+    jsonCmd->add_flag("--lossy", json.lossy, "replace bytes that are not UTF-8 by U+FFFD instead of failing");
+
+    JsonOptions fromJson;
+    CLI::App* fromJsonCmd = app.add_subcommand("from-json", "convert JSON to a canonical vesk document");
+    fromJsonCmd->add_option("FILE", fromJson.file, "the JSON text (default: standard input)")->type_name("");
+    addIndent(fromJsonCmd, fromJson.text);
+
+    // CLI11 would take an unknown command for a stray operand...
+    const auto known = [&app](const std::string& name) {
+        for (const CLI::App* sub : app.get_subcommands({})) {
+            if (sub->get_name() == name) return true;
+        }
+        return false;
+    };
+    if (argc > 1 && argv[1][0] != '-' && !known(argv[1])) {
+        reportUsageError(std::string("unknown command '") + argv[1] + "'", "vesk");
+        return kUsage;
+    }
+    // ... and report an unknown option before a command as a missing command.
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (!first.empty() && first[0] == '-' && first != "-h" && first != "--help" && first != "--version") {
+        reportUsageError("unknown option '" + first + "'", "vesk");
+        return kUsage;
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and the version go to standard output with status 0.
+        if (e.get_exit_code() == 0) return app.exit(e);
+        CLI::App* failing = &app;
+        for (CLI::App* sub : app.get_subcommands()) failing = sub;
+        const std::string command = failing == &app ? "vesk" : "vesk " + failing->get_name();
+        reportUsageError(e.what(), command);
+        return kUsage;
+    }
+
+    int status = kUsage;
+    if (formatCmd->parsed()) status = runFormat(format);
+    else if (checkCmd->parsed()) status = runCheck(checkFiles, checkQuiet);
+    else if (getCmd->parsed()) status = runGet(get);
+    else if (setCmd->parsed()) status = runSet(set);
+    else if (rmCmd->parsed()) status = runRemove(rm);
+    else if (sortCmd->parsed()) status = runSort(sort);
+    else if (jsonCmd->parsed()) status = runJson(json);
+    else if (fromJsonCmd->parsed()) status = runFromJson(fromJson);
+    if (!closeStandardOutput() && status == kOk) status = kFailed;
+    return status;
 }

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "document_io.h"
+#include "input.h"
 
 namespace vesk_tool {
 
@@ -24,21 +24,33 @@ std::vector<std::string> splitPath(std::string_view path) {
     return parts;
 }
 
-namespace {
+std::string joinPath(const std::vector<std::string>& path, std::size_t count) {
+    std::string joined;
+    for (std::size_t i = 0; i < count && i < path.size(); ++i) {
+        if (i) joined += '.';
+        for (const char c : path[i]) {
+            if (c == '.' || c == '\\') joined += '\\';
+            joined += c;
+        }
+    }
+    return joined;
+}
 
-bool position(const std::string& part, uint64_t& pos) {
+bool parsePosition(const std::string& part, uint64_t& pos) {
     const char* end = part.data() + part.size();
     auto [ptr, ec] = std::from_chars(part.data(), end, pos);
     return ec == std::errc() && ptr == end && !part.empty();
 }
+
+namespace {
 
 // One step from `node` by `part`; 0 when nothing is there.
 vesk_node step(const vesk_doc* doc, vesk_node node, const std::string& part) {
     uint64_t pos = 0;
     switch (vesk_node_kind(doc, node)) {
         case VESK_KIND_BLOCK: return vesk_map_get(doc, node, part.data(), part.size());
-        case VESK_KIND_ARRAY: return position(part, pos) ? vesk_array_get(doc, node, pos) : 0;
-        case VESK_KIND_TABLE: return position(part, pos) ? vesk_table_row_at(doc, node, pos) : 0;
+        case VESK_KIND_ARRAY: return parsePosition(part, pos) ? vesk_array_get(doc, node, pos) : 0;
+        case VESK_KIND_TABLE: return parsePosition(part, pos) ? vesk_table_row_at(doc, node, pos) : 0;
         case VESK_KIND_KEYED_TABLE: return vesk_keyed_table_row_get(doc, node, part.data(), part.size());
         default: return 0;
     }
@@ -48,12 +60,11 @@ vesk_node step(const vesk_doc* doc, vesk_node node, const std::string& part) {
 
 bool resolve(const vesk_doc* doc, const std::vector<std::string>& path, Found& found, std::string& why) {
     vesk_node node = vesk_doc_root(doc);
-    std::string walked;
     for (std::size_t i = 0; i < path.size(); ++i) {
         const std::string& part = path[i];
         if (vesk_node_kind(doc, node) == VESK_KIND_ROW) {
             if (i + 1 != path.size()) {
-                why = "a cell has no parts: " + walked + "." + part;
+                why = "a cell has no parts: " + joinPath(path, i + 2);
                 return false;
             }
             // A cell may hold the empty text, so presence is checked by name.
@@ -64,15 +75,14 @@ bool resolve(const vesk_doc* doc, const std::vector<std::string>& path, Found& f
                     return true;
                 }
             }
-            why = "no column '" + part + "' in " + walked;
+            why = "no column '" + part + "' in " + joinPath(path, i);
             return false;
         }
         const vesk_node next = step(doc, node, part);
         if (next == 0) {
-            why = "nothing at " + (walked.empty() ? part : walked + "." + part);
+            why = "nothing at " + joinPath(path, i + 1);
             return false;
         }
-        walked += walked.empty() ? part : "." + part;
         node = next;
     }
     found.node = node;

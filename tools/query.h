@@ -20,6 +20,13 @@ struct Found {
 // "a\.b" is the one key "a.b". The empty path names the root.
 std::vector<std::string> splitPath(std::string_view path);
 
+// The first `count` parts joined back into a path, dots and backslashes in
+// them escaped, for messages.
+std::string joinPath(const std::vector<std::string>& path, std::size_t count);
+
+// Reads a list or table position; false when the part is not a number.
+bool parsePosition(const std::string& part, uint64_t& pos);
+
 // Follows the path from the root: a block by key, an array or a table by
 // position, a keyed table by row key, a row by column. On failure returns
 // false with the reason in `why`.

@@ -1,30 +1,258 @@
 #!/bin/sh
-# Runs the vesk tool on the sample document and compares what it prints, and
-# its exit status, with the golden files beside this script.
-vesk=$1
-cd "$(dirname "$0")" || exit 1
-sample=../../examples/sample.vesk
+# Runs the vesk tool over tables of invocations, one table per command, and
+# compares what each prints (standard output, then standard error, and the
+# exit status) with the table's golden file, TABLE.expected. Then rewrites
+# files in place under faults: each failure must leave the original byte for
+# byte as it was and no temporary file behind.
+#
+#   run.sh VESK              check
+#   VESK_UPDATE=1 run.sh VESK  rewrite the golden files (review the diff)
+vesk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+cp "$here"/fixtures/* "$here"/../../examples/sample.vesk "$work"
+cd "$work" || exit 1
 failed=0
-check() {
+
+# Each line of standard input is one invocation's arguments, as shell words.
+table() {
     name=$1
-    shift
-    actual=$("$vesk" "$@" 2>&1; echo "exit $?")
-    expected=$(cat "$name.expected")
-    if [ "$actual" != "$expected" ]; then
-        echo "FAILED: $name (vesk $*)"
-        printf '%s\n' "$expected" > /tmp/vesk_cli_expected.$$
-        printf '%s\n' "$actual" | diff /tmp/vesk_cli_expected.$$ - 
-        rm -f /tmp/vesk_cli_expected.$$
+    actual="$work/$name.actual"
+    : > "$actual"
+    while IFS= read -r args; do
+        [ -z "$args" ] && continue
+        {
+            echo "\$ vesk $args"
+            eval "\"\$vesk\" $args" 2>"$work/stderr"
+            echo "[exit $?]"
+            cat "$work/stderr"
+        } >> "$actual"
+    done
+    if [ -n "$VESK_UPDATE" ]; then
+        cp "$actual" "$here/$name.expected"
+    elif ! diff -u "$here/$name.expected" "$actual"; then
+        echo "FAILED: table $name"
         failed=1
     fi
 }
-check format format --indent "  " "$sample"
-check get_cell get "$sample" staff.1.phone
-check get_row get "$sample" quotas.pro
-check get_block get --indent "  " "$sample" upstream
-check get_missing get "$sample" upstream.tertiary
-check sort sort --indent "  " --weight name=2 --weight port=1 "$sample"
-check json json "$sample"
-check check_bad check bad.vesk
-check usage frobnicate
+
+table usage <<'CASES'
+--help
+--version
+format --help
+frobnicate
+--bogus
+format --bogus sample.vesk
+format --indent 4x sample.vesk
+format --indent 17 sample.vesk
+format --indent '#' sample.vesk
+format --newline cr sample.vesk
+format --check --write sample.vesk
+format -w
+set sample.vesk name
+get sample.vesk
+check
+json a.vesk b.vesk
+sort --weight name sample.vesk
+CASES
+
+table format <<'CASES'
+format --indent 2 sample.vesk
+format --indent 0 canonical.vesk
+format --indent tab -q sample.vesk
+format < canonical.vesk
+format -- canonical.vesk
+format -q canonical.vesk bad.vesk canonical.vesk
+format --check sample.vesk canonical.vesk crlf.vesk
+format --check -q sample.vesk bad.vesk missing.vesk
+format --check canonical.vesk
+format crlf.vesk
+format --newline lf crlf.vesk
+format --newline crlf canonical.vesk
+format comments.vesk
+format bom.vesk
+format control.vesk
+format .
+CASES
+
+table check <<'CASES'
+check bad.vesk
+check sample.vesk canonical.vesk bom.vesk
+check -q sample.vesk bom.vesk
+check comments_more.vesk
+check canonical.vesk missing.vesk . control.vesk
+CASES
+
+table get <<'CASES'
+get sample.vesk staff.1.phone
+get sample.vesk quotas.pro
+get sample.vesk staff.0
+get sample.vesk features.1
+get --indent 2 sample.vesk upstream
+get sample.vesk upstream.tertiary
+get sample.vesk name.first
+get sample.vesk staff.1.email
+get sample.vesk staff.1.phone.x
+get sample.vesk features.x
+get canonical.vesk 'dotted\.key'
+get bom.vesk port
+get missing.vesk port
+CASES
+
+table set <<'CASES'
+set edit.vesk name 'billing service'
+set edit.vesk upstream.primary db9.internal
+set edit.vesk upstream.backup.host db2.internal
+set edit.vesk features.1 metrics
+set edit.vesk features.0 logging
+set edit.vesk features.5 metrics
+set edit.vesk staff.0.role 'owner and on call'
+set edit.vesk quotas.free.writes 20
+set edit.vesk quotas.gold.reads 1
+set edit.vesk staff.0 x
+set edit.vesk staff.0.email x
+set edit.vesk name.first x
+set --vesk edit.vesk upstream "$(printf '{\n primary db3\n}')"
+set --vesk edit.vesk tags "$(printf '[\n a\n "b c"\n]')"
+set --vesk edit.vesk features.1 "$(printf '[\n x\n]')"
+set --vesk edit.vesk staff.0.role "$(printf '[\n a\n]')"
+set --vesk edit.vesk tags '{'
+set --vesk edit.vesk tags 'a b'
+set --vesk edit.vesk tags "$(printf '[\n a\n b {\n]')"
+set --vesk edit.vesk tags "$(printf 'x\nb\x01 c')"
+set --indent 2 crlf.vesk server.port 99
+set edit.vesk '' x
+CASES
+
+table rm <<'CASES'
+rm edit.vesk upstream
+rm edit.vesk features.0
+rm edit.vesk staff.0
+rm edit.vesk quotas.free
+rm edit.vesk upstream.backup
+rm edit.vesk features.9
+rm edit.vesk staff.0.name
+rm edit.vesk name.first
+CASES
+
+table json <<'CASES'
+json sample.vesk
+json canonical.vesk
+json latin1.vesk
+json --lossy latin1.vesk
+from-json data.json
+from-json --indent 2 data.json
+from-json list.json
+from-json broken.json
+CASES
+
+table sort <<'CASES'
+sort --indent 2 --weight name=2 --weight port=1 sample.vesk
+sort canonical.vesk
+CASES
+
+# Rewriting in place. Prints what each case left: exit status, messages,
+# the files' bytes compared with the originals, and stray files.
+inplace() {
+    label=$1
+    shift
+    echo "== $label"
+    "$@" 2>&1
+    echo "[exit $?]"
+}
+same() { cmp -s "$1" "$2" && echo "$1: unchanged" || echo "$1: rewritten"; }
+leftovers() { ls -A "$1" | grep -v -e '\.vesk$' -e '\.json$' || true; }
+{
+    mkdir rw && cp sample.vesk bad.vesk canonical.vesk crlf.vesk rw/
+    chmod 640 rw/sample.vesk
+    touch -d '2001-01-01 00:00' rw/canonical.vesk
+    inplace "one bad file among good ones" "$vesk" format -w -q rw/sample.vesk rw/bad.vesk rw/canonical.vesk rw/crlf.vesk
+    same rw/sample.vesk sample.vesk
+    same rw/bad.vesk bad.vesk
+    same rw/canonical.vesk canonical.vesk
+    echo "canonical file's time: $(date -u -r rw/canonical.vesk +%Y)"
+    echo "permissions kept: $(stat -c %a rw/sample.vesk)"
+    "$vesk" format -q --check rw/sample.vesk rw/crlf.vesk && echo "rewritten files are canonical"
+    head -c 20 rw/crlf.vesk | od -An -c | tr -s ' ' | head -1
+    leftovers rw
+
+    mkdir ro && cp sample.vesk ro/
+    # Root ignores permission bits, so as root the folder is made read-only
+    # by a read-only bind mount in a namespace of its own; the reason given
+    # then differs ("Read-only file system"), so it is left out here.
+    if [ "$(id -u)" -ne 0 ]; then
+        chmod 555 ro
+        run_ro() { "$vesk" format -w -q ro/sample.vesk; }
+    else
+        run_ro() {
+            unshare -m sh -c 'mount --bind ro ro && mount -o remount,ro,bind ro && "$1" format -w -q ro/sample.vesk' sh "$vesk"
+        }
+    fi
+    inplace "read-only folder" run_ro | sed 's/beside it: .*/beside it: (reason)/'
+    same ro/sample.vesk sample.vesk
+    leftovers ro
+
+    mkdir big && awk 'BEGIN { for (i = 0; i < 400; i++) print "key" i "    value" }' > big/large.vesk
+    cp big/large.vesk large.orig
+    inplace "file size limit" sh -c "ulimit -f 4; \"$vesk\" format -w big/large.vesk"
+    same big/large.vesk large.orig
+    leftovers big
+
+    mkdir links && cp sample.vesk links/target.vesk && ln -s target.vesk links/link.vesk
+    inplace "through a symbolic link" "$vesk" format -w -q links/link.vesk
+    [ -L links/link.vesk ] && echo "link.vesk is still a link"
+    same links/target.vesk sample.vesk
+
+    inplace "set -w keeps comments" "$vesk" set -w rw/sample.vesk upstream.primary db7.internal
+    "$vesk" get rw/sample.vesk upstream.primary
+    grep -c '#' rw/sample.vesk
+    inplace "rm -w" "$vesk" rm -w rw/sample.vesk features
+    "$vesk" get rw/sample.vesk features
+    leftovers rw
+} > inplace.actual 2>&1
+if [ -n "$VESK_UPDATE" ]; then
+    cp inplace.actual "$here/inplace.expected"
+elif ! diff -u "$here/inplace.expected" inplace.actual; then
+    echo "FAILED: in-place rewriting"
+    failed=1
+fi
+
+# A full disk during an in-place rewrite, on a small file system mounted in
+# a namespace of its own (nothing is mounted outside this command).
+if unshare -rm true 2>/dev/null; then
+    result=$(unshare -rm sh -c '
+        mkdir full && mount -t tmpfs -o size=12k tmpfs full || exit 3
+        cp big/large.vesk full/ && "$1" format -w full/large.vesk 2>&1
+        echo "exit $?"
+        cmp -s full/large.vesk big/large.vesk && echo unchanged
+        ls -A full' sh "$vesk")
+    expected=$(printf '%s\n' "vesk: full/large.vesk: write error: No space left on device" "exit 1" unchanged large.vesk)
+    if [ "$result" != "$expected" ]; then
+        echo "FAILED: in-place rewriting on a full disk gave:"
+        echo "$result"
+        failed=1
+    fi
+else
+    echo "note: no mount namespace here, so the full-disk case did not run"
+fi
+
+# Output that cannot be written is an error; a closed pipe ends quietly.
+for args in "format canonical.vesk" "json canonical.vesk" "get canonical.vesk title"; do
+    # shellcheck disable=SC2086
+    message=$("$vesk" $args 2>&1 >/dev/full)
+    status=$?
+    if [ $status -ne 1 ] || [ "$message" != "vesk: standard output: write error: No space left on device" ]; then
+        echo "FAILED: vesk $args > /dev/full gave status $status and '$message'"
+        failed=1
+    fi
+done
+awk 'BEGIN { for (i = 0; i < 200000; i++) print "key" i " value" }' > pipe.vesk
+message=$("$vesk" format pipe.vesk 2>&1 | head -1)
+if [ "$message" != "key0 value" ]; then
+    echo "FAILED: format into a closed pipe printed '$message'"
+    failed=1
+fi
+
+[ $failed -eq 0 ] && echo "vesk tool: every table matches"
 exit $failed

@@ -1,0 +1,76 @@
+// The tool's commands, one function each, called by main() once the command
+// line is parsed. Each returns the exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "output.h"
+#include "vesk.h"
+
+namespace vesk_tool {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;  // a document could not be read, found or written
+constexpr int kUsage = 2;
+
+// How `format` and the editing commands end lines: as the input does, or
+// always one way.
+enum class NewlineMode { Keep, Lf, CrLf };
+
+// What the commands writing vesk text share.
+struct TextOptions {
+    std::string indent = "\t";
+    NewlineMode newline = NewlineMode::Keep;
+    bool quiet = false;  // no warnings about comments and byte-order marks
+};
+
+struct FormatOptions {
+    TextOptions text;
+    std::vector<std::string> files;
+    bool check = false;
+    bool write = false;
+};
+
+struct SortOptions {
+    TextOptions text;
+    std::string file = "-";
+    std::vector<std::string> weights;  // KEY=W
+};
+
+struct EditOptions {
+    TextOptions text;
+    std::string file;
+    std::string path;
+    std::string value;
+    bool valueIsVesk = false;
+    bool write = false;
+};
+
+struct JsonOptions {
+    std::string file = "-";
+    bool lossy = false;
+    TextOptions text;
+};
+
+int runFormat(const FormatOptions& options);
+int runCheck(const std::vector<std::string>& files, bool quiet);
+int runSort(const SortOptions& options);
+int runGet(const EditOptions& options);
+int runSet(const EditOptions& options);
+int runRemove(const EditOptions& options);
+int runJson(const JsonOptions& options);
+int runFromJson(const JsonOptions& options);
+
+struct Source;
+
+// Writes the document read from `source`: in place when `inPlace` (a file
+// whose text would not change is not touched), else to standard output.
+// Returns the exit status.
+int emitDocument(const vesk_doc* doc, const Source& source, const TextOptions& options, bool inPlace);
+
+// The line ending to write for an input text: CR LF when its first line
+// ends in one and the mode keeps it.
+Newline newlineFor(NewlineMode mode, std::string_view input);
+
+}  // namespace vesk_tool

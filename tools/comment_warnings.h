@@ -1,0 +1,14 @@
+// Warnings about what the format does not keep as it was: comments it drops
+// or moves, and a leading byte-order mark.
+#pragma once
+
+#include "input.h"
+
+namespace vesk_tool {
+
+// Prints "FILE:LINE: warning: …" on standard error for a leading UTF-8
+// byte-order mark and for every comment of the source that a rewrite would
+// drop, move, or read as a table cell. The source must have parsed.
+void warnAboutComments(const Source& source);
+
+}  // namespace vesk_tool

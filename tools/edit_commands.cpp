@@ -1,0 +1,158 @@
+// get, set and rm: one value of a document, found by its path.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "diagnostics.h"
+#include "input.h"
+#include "path_edit.h"
+#include "query.h"
+#include "render.h"
+
+namespace vesk_tool {
+
+namespace {
+
+OwnedText outOfMemory(const std::string& name) {
+    reportError(name, "out of memory");
+    return {};
+}
+
+// A row is no value of its own in the text: it is shown as a block of its
+// cells, so that a cell with blanks stays one quoted string.
+OwnedText renderRow(const vesk_doc* doc, vesk_node row, const std::string& name) {
+    const Doc cells(vesk_doc_new());
+    if (!cells) return outOfMemory(name);
+    const vesk_node root = vesk_doc_root(cells.get());
+    for (uint64_t i = 0; i < vesk_row_col_count(doc, row); ++i) {
+        const std::string_view col = viewText(vesk_row_col_name_at(doc, row, i));
+        const std::string_view value = viewText(vesk_row_col_value_at(doc, row, i));
+        const vesk_node cell = vesk_new_string(cells.get(), value.data(), value.size());
+        if (!cell || vesk_map_set(cells.get(), root, col.data(), col.size(), cell) != VESK_OK) return outOfMemory(name);
+    }
+    return render(cells.get(), 0, "", name);
+}
+
+// Explains a path that leads nowhere, and the likely cause when the file
+// starts with a byte-order mark.
+void reportNotFound(const Source& source, const std::string& why) {
+    std::string message = why;
+    if (hasByteOrderMark(source.text)) {
+        message += " (the file starts with a UTF-8 byte-order mark, which is read as part of the first key)";
+    }
+    reportError(source.name, message);
+}
+
+// Reads and parses the file of an editing command.
+Doc load(const std::string& path, Source& source) {
+    if (!readSource(path, source)) return nullptr;
+    return parseSource(source);
+}
+
+// Reads VALUE of `set --vesk` as the value of one entry, so that a block or
+// a list follows the same rules as in a file. The reader's message would
+// show that entry's key, which the user did not write: the position is moved
+// back onto VALUE and the line shown is VALUE's own.
+Doc parseValue(const std::string& value) {
+    static const std::string kKey = "value ";
+    const std::string text = kKey + value;
+    vesk_error err{};
+    Doc doc(vesk_doc_parse(text.data(), text.size(), nullptr, &err));
+    if (!doc && !err.line) reportError("VALUE", messageOf(err));
+    if (!doc && err.line) {
+        const std::string_view message = messageOf(err);
+        const std::size_t start = message.find("error: ");
+        const std::string_view what = message.substr(start == std::string_view::npos ? 0 : start + 7);
+        const uint32_t column = err.line == 1 ? std::max<uint32_t>(1, err.column - static_cast<uint32_t>(kKey.size())) : err.column;
+        std::string_view line = value;
+        for (uint32_t l = 1; l < err.line && line.find('\n') != std::string_view::npos; ++l) line.remove_prefix(line.find('\n') + 1);
+        line = line.substr(0, line.find('\n'));
+        const std::string shownLine = escapeForTerminal(line);
+        const std::size_t caret = escapeForTerminal(line.substr(0, std::min<std::size_t>(column - 1, line.size()))).size();
+        std::fprintf(stderr, "VALUE:%u:%u: error: %s\n  %s\n  %s^\n", err.line, column,
+                     escapeForTerminal(what.substr(0, what.find('\n'))).c_str(), shownLine.c_str(), std::string(caret, ' ').c_str());
+    }
+    vesk_error_clear(&err);
+    return doc;
+}
+
+int usageError(const std::string& message, const char* command) {
+    reportUsageError(message, command);
+    return kUsage;
+}
+
+}  // namespace
+
+int runGet(const EditOptions& options) {
+    Source source;
+    const Doc doc = load(options.file, source);
+    if (!doc) return kFailed;
+    Found found;
+    std::string why;
+    if (!resolve(doc.get(), splitPath(options.path), found, why)) {
+        reportNotFound(source, why);
+        return kFailed;
+    }
+    Output& out = standardOutput();
+    const vesk_doc* d = doc.get();
+    if (found.isCell) return out.write(viewText(found.cell)) && out.write("\n") ? kOk : kFailed;
+    switch (vesk_node_kind(d, found.node)) {
+        case VESK_KIND_STRING:
+            return out.write(viewText(vesk_string_get(d, found.node))) && out.write("\n") ? kOk : kFailed;
+        case VESK_KIND_ROW: {
+            const OwnedText text = renderRow(d, found.node, source.name);
+            return text && out.write(text.view()) ? kOk : kFailed;
+        }
+        default: {
+            // The root is written as a document (its last line already
+            // ends); any other container as a value, which does not.
+            const OwnedText text = render(d, found.node, options.text.indent, source.name);
+            if (!text) return kFailed;
+            const bool root = found.node == vesk_doc_root(d);
+            return out.write(text.view()) && (root || out.write("\n")) ? kOk : kFailed;
+        }
+    }
+}
+
+int runSet(const EditOptions& options) {
+    if (options.write && options.file == "-") return usageError("--write needs a file: standard input cannot be rewritten", "vesk set");
+    Source source;
+    const Doc doc = load(options.file, source);
+    if (!doc) return kFailed;
+    NewValue value;
+    Doc parsedValue;
+    if (options.valueIsVesk) {
+        parsedValue = parseValue(options.value);
+        if (!parsedValue) return kFailed;
+        const vesk_node root = vesk_doc_root(parsedValue.get());
+        if (vesk_map_len(parsedValue.get(), root) != 1) {
+            return usageError("--vesk: VALUE must be one block, list or string, got more", "vesk set");
+        }
+        value.from = parsedValue.get();
+        value.node = vesk_map_value_at(parsedValue.get(), root, 0);
+    } else {
+        value.text = options.value;
+    }
+    const std::string why = setAtPath(doc.get(), splitPath(options.path), value);
+    if (!why.empty()) {
+        reportNotFound(source, why);
+        return kFailed;
+    }
+    return emitDocument(doc.get(), source, options.text, options.write);
+}
+
+int runRemove(const EditOptions& options) {
+    if (options.write && options.file == "-") return usageError("--write needs a file: standard input cannot be rewritten", "vesk rm");
+    Source source;
+    const Doc doc = load(options.file, source);
+    if (!doc) return kFailed;
+    const std::string why = removeAtPath(doc.get(), splitPath(options.path));
+    if (!why.empty()) {
+        reportNotFound(source, why);
+        return kFailed;
+    }
+    return emitDocument(doc.get(), source, options.text, options.write);
+}
+
+}  // namespace vesk_tool

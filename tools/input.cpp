@@ -1,0 +1,111 @@
+#include "input.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "diagnostics.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace vesk_tool {
+
+namespace {
+
+// True when standard output is the open file itself (`vesk format f > f`):
+// the shell emptied it before the tool started.
+bool isStandardOutput(std::FILE* in) {
+#ifdef _WIN32
+    (void)in;
+    return false;
+#else
+    struct stat input {}, output {};
+    return fstat(fileno(in), &input) == 0 && fstat(fileno(stdout), &output) == 0 && S_ISREG(input.st_mode) &&
+           input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+#endif
+}
+
+// Appends what remains of the stream to `out`; the errno of a failed read,
+// or 0.
+int readAll(std::FILE* in, std::string& out) {
+    char chunk[65536];
+    errno = 0;
+    for (;;) {
+        const std::size_t n = std::fread(chunk, 1, sizeof chunk, in);
+        out.append(chunk, n);
+        if (n < sizeof chunk) break;
+    }
+    if (!std::ferror(in)) return 0;
+    return errno ? errno : EIO;
+}
+
+// A parse error's message is its heading, the source line and a caret line;
+// the heading and the source line are escaped, and the caret moves right by
+// what escaping added before it.
+std::string escapedParseError(std::string_view message) {
+    const std::size_t firstBreak = message.find('\n');
+    const std::size_t secondBreak = firstBreak == std::string_view::npos ? firstBreak : message.find('\n', firstBreak + 1);
+    if (secondBreak == std::string_view::npos) {
+        std::string shown = escapeForTerminal(message);
+        if (shown.empty() || shown.back() != '\n') shown += '\n';
+        return shown;
+    }
+    const std::string_view source = message.substr(firstBreak + 1, secondBreak - firstBreak - 1);
+    std::string_view caret = message.substr(secondBreak + 1);
+    if (!caret.empty() && caret.back() == '\n') caret.remove_suffix(1);
+    const std::size_t column = caret.find('^');
+    std::string shown = escapeForTerminal(message.substr(0, secondBreak + 1));
+    if (column == std::string_view::npos || column > source.size()) return shown + escapeForTerminal(caret) + "\n";
+    return shown + std::string(escapeForTerminal(source.substr(0, column)).size(), ' ') + "^\n";
+}
+
+}  // namespace
+
+bool readSource(const std::string& path, Source& source) {
+    source.path = path;
+    source.name = path == "-" ? "<stdin>" : path;
+    source.text.clear();
+    std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (!in) {
+        reportError(source.name, "cannot open: " + systemReason(errno));
+        return false;
+    }
+    if (in != stdin && isStandardOutput(in)) {
+        std::fclose(in);
+        reportError(source.name, "standard output is this file itself; use --write to rewrite it in place");
+        return false;
+    }
+    const int failure = readAll(in, source.text);
+    if (in != stdin) std::fclose(in);
+    if (failure) {
+        reportError(source.name, "cannot read: " + systemReason(failure));
+        return false;
+    }
+    return true;
+}
+
+std::string_view messageOf(const vesk_error& err) {
+    return err.message ? std::string_view(err.message, static_cast<std::size_t>(err.message_len))
+                       : std::string_view("out of memory");
+}
+
+Doc parseSource(const Source& source) {
+    const std::string& name = source.name;
+    vesk_error err{};
+    vesk_doc* doc = vesk_doc_parse(source.text.data(), source.text.size(), name.c_str(), &err);
+    if (!doc) {
+        // A parse error is already "name:line:column: error: …" in the
+        // compiler style, with the source line and a caret.
+        if (err.line) {
+            const std::string shown = escapedParseError(messageOf(err));
+            std::fputs(shown.c_str(), stderr);
+        } else {
+            reportError(name, messageOf(err));
+        }
+    }
+    vesk_error_clear(&err);
+    return Doc(doc);
+}
+
+}  // namespace vesk_tool

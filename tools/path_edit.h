@@ -1,0 +1,30 @@
+// Setting and removing the value at a path, as `vesk set` and `vesk rm` do.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vesk.h"
+
+namespace vesk_tool {
+
+// A new value: a string, or a node of another document to copy.
+struct NewValue {
+    std::string text;
+    const vesk_doc* from = nullptr;  // when set, copy `node` of this document
+    vesk_node node = 0;
+};
+
+// Sets the value at `path`: missing blocks along the way are created, a
+// string already there keeps its node (and so its comment), a replaced value
+// passes its comment to the new one, a list position equal to the length
+// appends, and the last part below a table row names a cell. On failure the
+// reason is returned and the document may hold blocks created on the way;
+// an empty result means success.
+std::string setAtPath(vesk_doc* doc, const std::vector<std::string>& path, const NewValue& value);
+
+// Removes the block entry, list item or row at `path`; the reason on failure,
+// empty on success.
+std::string removeAtPath(vesk_doc* doc, const std::vector<std::string>& path);
+
+}  // namespace vesk_tool

@@ -1,0 +1,28 @@
+// Writing a document or one node as vesk text through the C interface.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "vesk.h"
+
+namespace vesk_tool {
+
+// Text the library handed over; released with vesk_free.
+struct OwnedText {
+    struct Free {
+        void operator()(char* p) const noexcept { vesk_free(p); }
+    };
+    std::unique_ptr<char, Free> ptr;
+    std::size_t len = 0;
+
+    explicit operator bool() const { return ptr != nullptr; }
+    std::string_view view() const { return std::string_view(ptr.get(), len); }
+};
+
+// The node (0: the whole document) as canonical text with the indentation
+// unit. On failure reports it, naming `name`, and returns an empty result.
+OwnedText render(const vesk_doc* doc, vesk_node node, std::string_view indent, std::string_view name);
+
+}  // namespace vesk_tool

@@ -115,7 +115,7 @@ void Rebuilder::run() {
 void Rebuilder::openBlock(vesk_node from, vesk_node to) {
     const Entries& entries = *entriesOf(*from_.slotAt(from));
     if (entries.empty()) return;
-    entriesOf(target(to))->reserve(entries.size());
+    to_.keepRoom(*entriesOf(target(to)), entries.size());
     const std::size_t base = sorted_.size();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& [key, child] = entries.entryAt(i);
@@ -141,7 +141,7 @@ void Rebuilder::openBlock(vesk_node from, vesk_node to) {
 void Rebuilder::openArray(vesk_node from, vesk_node to) {
     const Items& items = *itemsOf(*from_.slotAt(from));
     if (items.empty()) return;
-    itemsOf(target(to))->reserve(items.size());
+    to_.keepRoom(*itemsOf(target(to)), items.size());
     stack_.push_back(Frame{from, to, 0, items.size(), sorted_.size(), false});
 }
 
@@ -166,7 +166,7 @@ void Rebuilder::fill(vesk_node to, vesk_node from, const NodeSlot* owned) {
 void Rebuilder::setColumns(vesk_node to, const NodeSlot& firstRow) {
     const Cells& cells = *cellsOf(firstRow);
     Columns& columns = *columnsOf(target(to));
-    columns.reserve(cells.size());
+    to_.keepRoom(columns, cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i) columns.push_back(to_.keep(cells.entryAt(i).first));
 }
 
@@ -179,7 +179,7 @@ void Rebuilder::copyRow(vesk_node to, vesk_node from, const NodeSlot& row) {
     copyComment(to, from);
     const Cells& old = *cellsOf(row);
     Cells& cells = *cellsOf(target(to));
-    cells.reserve(old.size());
+    to_.keepRoom(cells, old.size());
     for (std::size_t i = 0; i < old.size(); ++i) {
         const auto& [column, text] = old.entryAt(i);
         Text name = to_.keep(column);
@@ -190,7 +190,7 @@ void Rebuilder::copyRow(vesk_node to, vesk_node from, const NodeSlot& row) {
 void Rebuilder::fillTable(vesk_node to, vesk_node from, const NodeSlot& s) {
     *headerCommentOf(target(to)) = to_.keep(*headerCommentOf(s));
     const Items& items = *itemsOf(s);
-    itemsOf(target(to))->reserve(items.size());
+    to_.keepRoom(*itemsOf(target(to)), items.size());
     TableRowCheck check(*columnsOf(s));
     bool first = true;
     for (vesk_node item : items) {
@@ -206,7 +206,7 @@ void Rebuilder::fillTable(vesk_node to, vesk_node from, const NodeSlot& s) {
 void Rebuilder::fillKeyedTable(vesk_node to, vesk_node from, const NodeSlot& s) {
     *headerCommentOf(target(to)) = to_.keep(*headerCommentOf(s));
     const Entries& rows = *entriesOf(s);
-    entriesOf(target(to))->reserve(rows.size());
+    to_.keepRoom(*entriesOf(target(to)), rows.size());
     bool first = true;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& [key, item] = rows.entryAt(i);

@@ -198,6 +198,12 @@ public:
     void keepRoom(Seq<T>& seq, std::size_t count) {
         if (count != 0) seq.borrow(arena_.allocate(count * sizeof(T)), count);
     }
+    // The same for an empty map's pairs, with its index sized too.
+    template <class V, class K, class T>
+    void keepRoom(OrderedMap<V, K, Seq<T>>& map, std::size_t count) {
+        keepRoom(map.entries(), count);
+        map.reserve(count);
+    }
 
     // Room for `slots` slots in all, so that allocating up to that many
     // moves no slot. Throws std::bad_alloc with the store unchanged.

@@ -278,8 +278,7 @@ void Reader::finishItems(const Children& c, Items& out) {
 }
 
 void Reader::finishEntries(const Children& c, Entries& out) {
-    store_.keepRoom(out.entries(), entries_.size() - c.first);
-    out.reserve(entries_.size() - c.first);
+    store_.keepRoom(out, entries_.size() - c.first);
     for (std::size_t p = c.first; p < entries_.size(); ++p) {
         out.insertNew(std::move(entries_[p].first), entries_[p].second);
     }
@@ -440,8 +439,7 @@ vesk_node Reader::addRow(vesk_node table, Text comment, std::size_t firstCell) {
     if (!comment.empty()) store_.setComment(row, std::move(comment));
     NodeSlot& s = slot(row);
     Cells& cells = *cellsOf(s);
-    store_.keepRoom(cells.entries(), names_.size());
-    cells.reserve(names_.size());
+    store_.keepRoom(cells, names_.size());
     for (std::size_t i = 0; i < names_.size(); ++i) {
         Text value = store_.keep(cells_[firstCell + i]);
         cells.insertNew(Text::borrowing(names_[i].view()), std::move(value));

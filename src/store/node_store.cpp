@@ -120,16 +120,13 @@ void* makeBody(std::uint8_t kind, TextArena* arena) {
 
 }  // namespace
 
-NodeSlot NodeSlot::ofKind(std::uint8_t kind, TextArena* arena) {
-    NodeSlot s;
-    if (hasBodyKind(kind)) {
-        void* fresh = makeBody(kind, arena);  // before the slot changes: a failure leaves it free
-        s.text_.~Text();
-        s.body = fresh;
-        s.arenaBody = arena != nullptr;
+void NodeSlot::becomeNode(std::uint8_t kind, void* freshBody, bool inArena) noexcept {
+    if (freshBody) {
+        text_.~Text();  // the empty text: nothing to free
+        body = freshBody;
+        arenaBody = inArena;
     }
-    s.kind = kind;
-    return s;
+    this->kind = kind;
 }
 
 namespace {
@@ -193,18 +190,21 @@ void NodeStore::reserve(std::size_t slots) {
     while (capacity_ < slots) grow(slots);
 }
 
-vesk_node NodeStore::place(NodeSlot fresh) {
+vesk_node NodeStore::makeNode(std::uint8_t kind, TextArena* arena) {
+    // Everything that may fail comes before the slot changes.
+    if (freeHead_ == 0 && size_ == capacity_) grow(size_ + 1);
+    void* body = hasBodyKind(kind) ? makeBody(kind, arena) : nullptr;
+    vesk_node h;
     if (freeHead_ == 0) {
-        if (size_ == capacity_) grow(size_ + 1);
-        at(static_cast<vesk_node>(size_)) = std::move(fresh);
-        return static_cast<vesk_node>(size_++);
+        h = static_cast<vesk_node>(size_++);  // never used: empty since its page was made
+    } else {
+        h = freeHead_;
+        freeHead_ = at(h).ancestor;
+        --freeCount_;
+        // Drops whatever comment was set on the free slot since its release.
+        resetSlot(h);
     }
-    const vesk_node h = freeHead_;
-    freeHead_ = at(h).ancestor;
-    --freeCount_;
-    // Drops whatever comment was set on the free slot since its release.
-    resetSlot(h);
-    at(h) = std::move(fresh);
+    at(h).becomeNode(kind, body, arena != nullptr);
     return h;
 }
 

@@ -64,10 +64,10 @@ struct NodeSlot {
     NodeSlot& operator=(NodeSlot&& other) noexcept;
     ~NodeSlot() { clearPayload(); }
 
-    // A fresh slot of `kind` with its empty body (none for a string), the
-    // body made in `arena` when one is given, else on the heap. Throws
-    // std::bad_alloc.
-    static NodeSlot ofKind(std::uint8_t kind, TextArena* arena = nullptr);
+    // Makes an empty slot (free, without comment or links) a node of
+    // `kind` with the empty `body` made for it (null for a string), which
+    // lives in the store's arena when `inArena` is set.
+    void becomeNode(std::uint8_t kind, void* freshBody, bool inArena) noexcept;
 
     // The text of a string node; the empty text for every other kind. Only
     // a string node's text may be assigned.
@@ -139,12 +139,12 @@ public:
     // A fresh slot of `kind` (2 to 7): the most recently released slot, else
     // a new one at the end (which may move the slots of the first page).
     // Throws std::bad_alloc with the store unchanged.
-    vesk_node allocNode(std::uint8_t kind) { return place(NodeSlot::ofKind(kind)); }
+    vesk_node allocNode(std::uint8_t kind) { return makeNode(kind, nullptr); }
 
     // As allocNode, for nodes made in bulk (a parse, a rebuild): the body
     // goes into the arena, so making it costs no heap block, and its memory
     // stays until the store is destroyed, even when the node is released.
-    vesk_node allocKeptNode(std::uint8_t kind) { return place(NodeSlot::ofKind(kind, &arena_)); }
+    vesk_node allocKeptNode(std::uint8_t kind) { return makeNode(kind, &arena_); }
 
     // Frees the node and its subtree: children first, depth first, in
     // sequence order, each slot pushed onto the free list after its children.
@@ -235,9 +235,10 @@ private:
     static constexpr std::size_t kFirstPageStart = 8;
 
     NodeSlot& at(vesk_node h) noexcept { return pages_[h >> kPageBits][h & (kPageSize - 1)]; }
-    // Puts a fresh slot in the most recently released slot or a new one.
-    // Throws std::bad_alloc with the store unchanged (the slot then goes).
-    vesk_node place(NodeSlot fresh);
+    // A node of `kind` in the most recently released slot or a new one, its
+    // body made in `arena` when given. Throws std::bad_alloc with the store
+    // unchanged.
+    vesk_node makeNode(std::uint8_t kind, TextArena* arena);
     // Adds room for at least one more slot, up to `wanted` slots in all.
     // Throws std::bad_alloc with the store unchanged.
     void grow(std::size_t wanted);

@@ -63,6 +63,7 @@ void KeyIndex::move(std::uint64_t hash, std::size_t from, std::size_t to) noexce
 }
 
 void KeyIndex::shiftInPlace(std::size_t first, std::size_t last, std::ptrdiff_t delta) noexcept {
+    if (!buckets_) return;  // no table: nothing recorded
     // Stored values are position + 1; unsigned wrap-around makes one
     // comparison test the range and one addition apply a negative delta.
     // Without a branch: which buckets hold moved keys is random.

@@ -77,6 +77,43 @@ TEST_F(DocFixture, CommentOnReleasedSlotIsDroppedOnReuse) {
     EXPECT_EQ(view(vesk_node_header_comment_get(doc, s)), kEmpty);
 }
 
+// Texts around the length from which the store keeps a text's length apart
+// from its bytes: set by editing, read by a parse, written, ordered and read
+// back, each byte for byte.
+TEST(LongTexts, KeepTheirLengthThroughEveryPath) {
+    for (std::size_t n : {std::size_t(32766), std::size_t(32767), std::size_t(32768), std::size_t(100000)}) {
+        SCOPED_TRACE(n);
+        std::string text(n, 'x');
+        text[n / 2] = 'y';
+        const std::string key = "k" + text;
+        vesk_doc* doc = vesk_doc_new();
+        const vesk_node root = vesk_doc_root(doc);
+        const vesk_node s = vesk_new_string(doc, text.data(), text.size());
+        ASSERT_EQ(vesk_map_set(doc, root, key.data(), key.size(), s), VESK_OK);
+        ASSERT_EQ(vesk_node_comment_set(doc, s, text.data(), text.size()), VESK_OK);
+        const vesk_str got = vesk_string_get(doc, s);
+        EXPECT_EQ(std::string(got.ptr, got.len), text);
+        EXPECT_EQ(got.ptr[got.len], '\0');
+        vesk_owned_str written = vesk_doc_serialize(doc, nullptr, 0, nullptr);
+        ASSERT_NE(written.ptr, nullptr);
+        vesk_doc* again = vesk_doc_parse(written.ptr, written.len, "long", nullptr);
+        ASSERT_NE(again, nullptr);
+        vesk_doc_order(again);
+        const vesk_node back = vesk_map_get(again, vesk_doc_root(again), key.data(), key.size());
+        const vesk_str value = vesk_string_get(again, back);
+        const vesk_str comment = vesk_node_comment_get(again, back);
+        EXPECT_EQ(std::string(value.ptr, value.len), text);
+        EXPECT_EQ(std::string(comment.ptr, comment.len), text);
+        EXPECT_EQ(vesk_map_key_at(again, vesk_doc_root(again), 0).len, key.size());
+        vesk_owned_str rewritten = vesk_doc_serialize(again, nullptr, 0, nullptr);
+        EXPECT_EQ(std::string(rewritten.ptr, rewritten.len), std::string(written.ptr, written.len));
+        vesk_owned_str_free(&written);
+        vesk_owned_str_free(&rewritten);
+        vesk_doc_free(again);
+        vesk_doc_free(doc);
+    }
+}
+
 TEST_F(DocFixture, HeaderCommentsOfArraysAndTables) {
     for (vesk_node h : {vesk_new_array(doc), vesk_new_table(doc), vesk_new_keyed_table(doc)}) {
         ASSERT_EQ(vesk_node_header_comment_set(doc, h, "head", 4), VESK_OK) << h;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -29,6 +30,7 @@ using Cells = OrderedMap<Text, Text, Seq<std::pair<Text, Text>>>;             //
 using Items = Seq<vesk_node>;
 using Columns = Seq<Text>;
 static_assert(sizeof(Entries) == 32 && sizeof(Cells) == 32);
+static_assert(sizeof(std::pair<Text, vesk_node>) == 12 && sizeof(std::pair<Text, Text>) == 16);
 
 struct BlockBody {
     Entries entries;
@@ -55,7 +57,7 @@ inline bool hasBodyKind(unsigned kind) noexcept {
     return kind >= VESK_KIND_BLOCK && kind <= VESK_KIND_ROW;
 }
 
-// 24 bytes: a string node's text and a container's body share their place,
+// 20 bytes: a string node's text and a container's body share their place,
 // and the comment, which few nodes have, is kept beside the slots.
 #pragma pack(push, 4)
 struct NodeSlot {
@@ -103,7 +105,7 @@ private:
     void clearPayload() noexcept;
 };
 #pragma pack(pop)
-static_assert(sizeof(NodeSlot) == 24);
+static_assert(sizeof(NodeSlot) == 20);
 
 // Per-kind views of a slot's body: null when the kind has no such field.
 Entries* entriesOf(NodeSlot& s) noexcept;                 // block, keyed table
@@ -187,7 +189,11 @@ public:
     Text keep(std::string_view text) {
         if (text.empty()) return Text();
         if (text.size() > Text::kMaxSize) throw std::length_error("text too long");
-        return Text::borrowing(arena_.store(text));
+        const std::size_t prefix = Text::prefixFor(text.size());
+        char* at = arena_.reserve(prefix + text.size());
+        if (prefix != 0) Text::writePrefix(at, text.size());
+        std::memcpy(at + prefix, text.data(), text.size());
+        return Text::borrowing(arena_.commit(prefix + text.size()).substr(prefix));
     }
     TextArena& arena() noexcept { return arena_; }
 

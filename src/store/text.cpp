@@ -1,6 +1,7 @@
 #include "store/text.h"
 
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace vesk {
@@ -8,14 +9,21 @@ namespace vesk {
 Text Text::copy(std::string_view text) {
     if (text.empty()) return Text();
     if (text.size() > kMaxSize) throw std::length_error("text too long");
-    char* block = new char[text.size() + 1];
-    std::memcpy(block, text.data(), text.size());
-    block[text.size()] = '\0';
-    return Text(block, static_cast<std::uint32_t>(text.size()), true);
+    const std::size_t prefix = prefixFor(text.size());
+    char* block = new char[prefix + text.size() + 1];
+    if (!fits(block)) {
+        delete[] block;
+        throw std::bad_alloc();
+    }
+    if (prefix != 0) writePrefix(block, text.size());
+    char* bytes = block + prefix;
+    std::memcpy(bytes, text.data(), text.size());
+    bytes[text.size()] = '\0';
+    return Text(bytes, text.size(), true);
 }
 
 // Out of line, where the compiler cannot mistake a borrowed literal for the
 // block being freed.
-void Text::freeCopy(const char* ptr) noexcept { delete[] ptr; }
+void Text::freeCopy(const char* bytes, std::size_t size) noexcept { delete[] (bytes - prefixFor(size)); }
 
 }  // namespace vesk

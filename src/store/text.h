@@ -1,12 +1,18 @@
-// Text: the compact text of the node store (12 bytes).
+// Text: the compact text of the node store (8 bytes).
 //
 // A Text either borrows bytes stored elsewhere for at least its own life (a
 // document's arena, a static literal) or owns a heap copy, freed with it.
 // Either way the bytes are followed by a NUL, so a view of them can be handed
 // to C callers as is. Texts are limited to 2^31 - 1 bytes.
+//
+// Layout: the address in 48 bits (what user-space addresses of 64-bit x86
+// take), a 15-bit length and the owned bit. Most texts are short; a text of
+// kLongSize bytes or more keeps its length in the 4 bytes before its first
+// byte, so stored bytes come with that prefix (see prefixFor).
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string_view>
 #include <utility>
@@ -17,29 +23,45 @@ namespace vesk {
 class Text {
 public:
     static constexpr std::size_t kMaxSize = (std::size_t(1) << 31) - 1;
+    // Lengths from this one up are kept before the bytes.
+    static constexpr std::uint32_t kLongSize = 0x7FFF;
+
+    // Bytes to reserve before a text of `size` bytes when storing it for
+    // borrowing: its length, for a long text, written by writePrefix.
+    static constexpr std::size_t prefixFor(std::size_t size) noexcept { return size >= kLongSize ? 4 : 0; }
+    static void writePrefix(char* at, std::size_t size) noexcept {
+        const auto n = static_cast<std::uint32_t>(size);
+        std::memcpy(at, &n, sizeof n);
+    }
+    // Whether the address fits the layout; stores check their blocks.
+    static bool fits(const void* p) noexcept { return (reinterpret_cast<std::uintptr_t>(p) >> 48) == 0; }
 
     // The empty text.
-    Text() noexcept : ptr_(""), size_(0), owned_(0) {}
+    Text() noexcept : Text("", 0, false) {}
 
-    // Borrows `stored`, whose bytes must be followed by a NUL and outlive
-    // the Text.
+    // Borrows `stored`: bytes followed by a NUL, preceded by their length
+    // when long (prefixFor), at an address that fits, outliving the Text.
     static Text borrowing(std::string_view stored) noexcept {
-        return Text(stored.data(), static_cast<std::uint32_t>(stored.size()), false);
+        return Text(stored.data(), stored.size(), false);
+    }
+    // Borrows the bytes another Text holds, for no longer than they last.
+    static Text borrowing(const Text& held) noexcept {
+        Text t;
+        t.lo_ = held.lo_;
+        t.hi_ = held.hi_ & ~kOwnedBit;
+        return t;
     }
 
     // An owned copy. Throws std::bad_alloc, or std::length_error for a text
     // too long to store.
     static Text copy(std::string_view text);
 
-    Text(Text&& other) noexcept : ptr_(other.ptr_), size_(other.size_), owned_(other.owned_) {
-        other.forget();
-    }
+    Text(Text&& other) noexcept : lo_(other.lo_), hi_(other.hi_) { other.forget(); }
     Text& operator=(Text&& other) noexcept {
         if (this != &other) {
             release();
-            ptr_ = other.ptr_;
-            size_ = other.size_;
-            owned_ = other.owned_;
+            lo_ = other.lo_;
+            hi_ = other.hi_;
             other.forget();
         }
         return *this;
@@ -48,10 +70,18 @@ public:
     Text& operator=(const Text&) = delete;
     ~Text() { release(); }
 
-    const char* data() const noexcept { return ptr_; }
-    std::size_t size() const noexcept { return size_; }
-    bool empty() const noexcept { return size_ == 0; }
-    std::string_view view() const noexcept { return std::string_view(ptr_, size_); }
+    const char* data() const noexcept {
+        return reinterpret_cast<const char*>(lo_ | (std::uintptr_t(hi_ & kAddressHigh) << 32));
+    }
+    std::size_t size() const noexcept {
+        const std::uint32_t small = (hi_ >> kSizeShift) & kLongSize;
+        if (small != kLongSize) return small;
+        std::uint32_t n;
+        std::memcpy(&n, data() - sizeof n, sizeof n);
+        return n;
+    }
+    bool empty() const noexcept { return ((hi_ >> kSizeShift) & kLongSize) == 0; }
+    std::string_view view() const noexcept { return std::string_view(data(), size()); }
     operator std::string_view() const noexcept { return view(); }
 
     friend bool operator==(const Text& a, std::string_view b) noexcept { return a.view() == b; }
@@ -59,24 +89,33 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const Text& t) { return out << t.view(); }
 
 private:
-    Text(const char* ptr, std::uint32_t size, bool owned) noexcept
-        : ptr_(ptr), size_(size), owned_(owned ? 1u : 0u) {}
-    void release() noexcept {
-        if (owned_) freeCopy(ptr_);
+    static constexpr std::uint32_t kAddressHigh = 0xFFFF;
+    static constexpr unsigned kSizeShift = 16;
+    static constexpr std::uint32_t kOwnedBit = 0x80000000u;
+
+    Text(const char* ptr, std::size_t size, bool owned) noexcept {
+        const auto p = reinterpret_cast<std::uintptr_t>(ptr);
+        const std::uint32_t small = size >= kLongSize ? kLongSize : static_cast<std::uint32_t>(size);
+        lo_ = static_cast<std::uint32_t>(p);
+        hi_ = static_cast<std::uint32_t>(p >> 32) | (small << kSizeShift) | (owned ? kOwnedBit : 0);
     }
-    static void freeCopy(const char* ptr) noexcept;
+    bool owned() const noexcept { return (hi_ & kOwnedBit) != 0; }
+    void release() noexcept {
+        if (owned()) freeCopy(data(), size());
+    }
+    static void freeCopy(const char* bytes, std::size_t size) noexcept;
+    // Becomes the empty text without freeing anything.
     void forget() noexcept {
-        ptr_ = "";
-        size_ = 0;
-        owned_ = 0;
+        const auto p = reinterpret_cast<std::uintptr_t>("");
+        lo_ = static_cast<std::uint32_t>(p);
+        hi_ = static_cast<std::uint32_t>(p >> 32);
     }
 
-    const char* ptr_;
-    std::uint32_t size_ : 31;
-    std::uint32_t owned_ : 1;
+    std::uint32_t lo_;  // the address's low half
+    std::uint32_t hi_;  // its next 16 bits, the length (or kLongSize), the owned bit
 };
 #pragma pack(pop)
 
-static_assert(sizeof(Text) == 12);
+static_assert(sizeof(Text) == 8 && alignof(Text) == 4);
 
 }  // namespace vesk

@@ -11,8 +11,11 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <vector>
+
+#include "store/text.h"
 
 namespace vesk {
 
@@ -72,7 +75,9 @@ private:
     void grow(std::size_t atLeast) {
         std::size_t size = nextChunk_ > atLeast ? nextChunk_ : atLeast;
         chunks_.reserve(chunks_.size() + 1);
-        chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        auto chunk = std::make_unique_for_overwrite<char[]>(size);
+        if (!Text::fits(chunk.get() + size)) throw std::bad_alloc();  // beyond what a Text can address
+        chunks_.push_back(std::move(chunk));
         next_ = chunks_.back().get();
         end_ = next_ + size;
         held_ += size;

@@ -442,7 +442,7 @@ vesk_node Reader::addRow(vesk_node table, Text comment, std::size_t firstCell) {
     store_.keepRoom(cells, names_.size());
     for (std::size_t i = 0; i < names_.size(); ++i) {
         Text value = store_.keep(cells_[firstCell + i]);
-        cells.insertNew(Text::borrowing(names_[i].view()), std::move(value));
+        cells.insertNew(Text::borrowing(names_[i]), std::move(value));
     }
     return row;
 }
@@ -451,7 +451,7 @@ vesk_node Reader::addRow(vesk_node table, Text comment, std::size_t firstCell) {
 void Reader::setColumns(vesk_node table) {
     Columns& columns = *columnsOf(slot(table));
     store_.keepRoom(columns, names_.size());
-    for (const Text& name : names_) columns.push_back(Text::borrowing(name.view()));
+    for (const Text& name : names_) columns.push_back(Text::borrowing(name));
 }
 
 // Columns are the first row's field names: a table without rows has none.

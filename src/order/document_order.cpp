@@ -16,6 +16,7 @@ namespace {
 // depends on.
 struct SortedEntry {
     std::string_view key;
+    const Text* keyText;  // the key as the old store holds it
     const NodeSlot* owned;  // the child's slot when the block owns it, else null
     vesk_node child;
     float weight;
@@ -60,8 +61,8 @@ private:
 
     // A new node of the kind the child reads as, listed under `key` in the
     // keyed container `parent` or last in the sequence `parent`.
-    vesk_node addEntry(vesk_node parent, std::string_view key, std::uint8_t kind) {
-        Text ownKey = to_.keep(key);  // copied before the node exists
+    vesk_node addEntry(vesk_node parent, const Text& key, std::uint8_t kind) {
+        Text ownKey = to_.carry(key);  // made before the node exists
         const vesk_node h = to_.allocKeptNode(kind);
         entriesOf(target(parent))->insertNew(std::move(ownKey), h);
         to_.link(parent, h);
@@ -100,7 +101,7 @@ void Rebuilder::run() {
         const vesk_node parent = f.to;
         if (f.block) {
             const SortedEntry e = sorted_[f.base + pos];
-            fill(addEntry(parent, e.key, newKind(e.owned)), e.child, e.owned);
+            fill(addEntry(parent, *e.keyText, newKind(e.owned)), e.child, e.owned);
         } else {
             const vesk_node child = (*itemsOf(*from_.slotAt(f.from)))[pos];
             const NodeSlot* owned = ownedChild(from_, f.from, child);
@@ -120,7 +121,7 @@ void Rebuilder::openBlock(vesk_node from, vesk_node to) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& [key, child] = entries.entryAt(i);
         const NodeSlot* owned = ownedChild(from_, from, child);
-        sorted_.push_back(SortedEntry{key, owned, child, weights_ ? weights_->weightOf(key) : 0.0f,
+        sorted_.push_back(SortedEntry{key, &key, owned, child, weights_ ? weights_->weightOf(key) : 0.0f,
                                       !readsAsContainer(owned)});
     }
     const auto first = sorted_.begin() + static_cast<std::ptrdiff_t>(base);
@@ -151,10 +152,10 @@ void Rebuilder::fill(vesk_node to, vesk_node from, const NodeSlot* owned) {
     if (!owned) return;
     copyComment(to, from);
     switch (owned->kind) {
-        case VESK_KIND_STRING: target(to).text() = to_.keep(owned->text()); break;
+        case VESK_KIND_STRING: target(to).text() = to_.carry(owned->text()); break;
         case VESK_KIND_BLOCK: openBlock(from, to); break;
         case VESK_KIND_ARRAY:
-            *headerCommentOf(target(to)) = to_.keep(*headerCommentOf(*owned));
+            *headerCommentOf(target(to)) = to_.carry(*headerCommentOf(*owned));
             openArray(from, to);
             break;
         case VESK_KIND_TABLE: fillTable(to, from, *owned); break;
@@ -167,12 +168,12 @@ void Rebuilder::setColumns(vesk_node to, const NodeSlot& firstRow) {
     const Cells& cells = *cellsOf(firstRow);
     Columns& columns = *columnsOf(target(to));
     to_.keepRoom(columns, cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) columns.push_back(to_.keep(cells.entryAt(i).first));
+    for (std::size_t i = 0; i < cells.size(); ++i) columns.push_back(to_.carry(cells.entryAt(i).first));
 }
 
 void Rebuilder::copyComment(vesk_node to, vesk_node from) {
     const Text& comment = from_.comment(from);
-    if (!comment.empty()) to_.setComment(to, to_.keep(comment));
+    if (!comment.empty()) to_.setComment(to, to_.carry(comment));
 }
 
 void Rebuilder::copyRow(vesk_node to, vesk_node from, const NodeSlot& row) {
@@ -182,13 +183,13 @@ void Rebuilder::copyRow(vesk_node to, vesk_node from, const NodeSlot& row) {
     to_.keepRoom(cells, old.size());
     for (std::size_t i = 0; i < old.size(); ++i) {
         const auto& [column, text] = old.entryAt(i);
-        Text name = to_.keep(column);
-        cells.insertNew(std::move(name), to_.keep(text));
+        Text name = to_.carry(column);
+        cells.insertNew(std::move(name), to_.carry(text));
     }
 }
 
 void Rebuilder::fillTable(vesk_node to, vesk_node from, const NodeSlot& s) {
-    *headerCommentOf(target(to)) = to_.keep(*headerCommentOf(s));
+    *headerCommentOf(target(to)) = to_.carry(*headerCommentOf(s));
     const Items& items = *itemsOf(s);
     to_.keepRoom(*itemsOf(target(to)), items.size());
     TableRowCheck check(*columnsOf(s));
@@ -204,7 +205,7 @@ void Rebuilder::fillTable(vesk_node to, vesk_node from, const NodeSlot& s) {
 }
 
 void Rebuilder::fillKeyedTable(vesk_node to, vesk_node from, const NodeSlot& s) {
-    *headerCommentOf(target(to)) = to_.keep(*headerCommentOf(s));
+    *headerCommentOf(target(to)) = to_.carry(*headerCommentOf(s));
     const Entries& rows = *entriesOf(s);
     to_.keepRoom(*entriesOf(target(to)), rows.size());
     bool first = true;
@@ -225,7 +226,15 @@ void orderDocument(NodeStore& store, const WeightTable* weights) {
     // The rebuilt store holds at most the live nodes: sized once, its slots
     // never move while it fills.
     fresh.reserve(store.slotCount() - store.freeCount());
-    Rebuilder(store, fresh, weights).run();
+    // The rebuilt store borrows the texts the old one borrowed, from the same
+    // arena, handed over for the rebuild and back should it fail.
+    fresh.takeTextsOf(store);
+    try {
+        Rebuilder(store, fresh, weights).run();
+    } catch (...) {
+        fresh.returnTextsTo(store);
+        throw;
+    }
     store.swap(fresh);
 }
 

@@ -146,7 +146,7 @@ public:
     // As allocNode, for nodes made in bulk (a parse, a rebuild): the body
     // goes into the arena, so making it costs no heap block, and its memory
     // stays until the store is destroyed, even when the node is released.
-    vesk_node allocKeptNode(std::uint8_t kind) { return makeNode(kind, &arena_); }
+    vesk_node allocKeptNode(std::uint8_t kind) { return makeNode(kind, &nodeArena_); }
 
     // Frees the node and its subtree: children first, depth first, in
     // sequence order, each slot pushed onto the free list after its children.
@@ -190,19 +190,30 @@ public:
         if (text.empty()) return Text();
         if (text.size() > Text::kMaxSize) throw std::length_error("text too long");
         const std::size_t prefix = Text::prefixFor(text.size());
-        char* at = arena_.reserve(prefix + text.size());
+        char* at = textArena_.reserve(prefix + text.size());
         if (prefix != 0) Text::writePrefix(at, text.size());
         std::memcpy(at + prefix, text.data(), text.size());
-        return Text::borrowing(arena_.commit(prefix + text.size()).substr(prefix));
+        return Text::borrowing(textArena_.commit(prefix + text.size()).substr(prefix));
     }
-    TextArena& arena() noexcept { return arena_; }
+
+    // Takes over the kept texts of `other`, which is about to be rebuilt
+    // into this store: a Text of `other` that borrows may then be borrowed
+    // as is (see carry). Only for a store that has kept no text yet.
+    void takeTextsOf(NodeStore& other) noexcept { std::swap(textArena_, other.textArena_); }
+    // Gives them back, when the rebuild failed.
+    void returnTextsTo(NodeStore& other) noexcept { std::swap(textArena_, other.textArena_); }
+
+    // A Text of this store for a text of the store whose kept texts it took
+    // over: a borrowed one is borrowed again, an owned one kept. Throws as
+    // keep does.
+    Text carry(const Text& text) { return text.owned() ? keep(text.view()) : Text::borrowing(text); }
 
     // Gives an empty sequence room for `count` elements in the arena, for
     // lists made in bulk whose length is known: they then cost no heap
     // block. Throws std::bad_alloc with the sequence unchanged.
     template <class T>
     void keepRoom(Seq<T>& seq, std::size_t count) {
-        if (count != 0) seq.borrow(arena_.allocate(count * sizeof(T)), count);
+        if (count != 0) seq.borrow(nodeArena_.allocate(count * sizeof(T)), count);
     }
     // The same for an empty map's pairs, with its index sized too.
     template <class V, class K, class T>
@@ -224,7 +235,8 @@ public:
         std::swap(freeCount_, other.freeCount_);
         std::swap(root_, other.root_);
         comments_.swap(other.comments_);
-        std::swap(arena_, other.arena_);
+        std::swap(textArena_, other.textArena_);
+        std::swap(nodeArena_, other.nodeArena_);
     }
 
     // The free slots, the next to be reused last.
@@ -252,7 +264,11 @@ private:
     void resetSlot(vesk_node h) noexcept;
     vesk_node topOf(vesk_node h) noexcept;
 
-    TextArena arena_;  // declared first: outlives the slots that borrow from it
+    // Declared first: they outlive the slots that borrow from them. Texts and
+    // nodes (bodies, lists) are apart so that a rebuild can keep the texts
+    // and drop the old nodes.
+    TextArena textArena_;
+    TextArena nodeArena_;
     std::vector<std::unique_ptr<NodeSlot[]>> pages_;
     std::size_t size_ = 0;      // slots in use or free, slot 0 included
     std::size_t capacity_ = 0;  // slots the pages hold

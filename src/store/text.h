@@ -81,6 +81,8 @@ public:
         return n;
     }
     bool empty() const noexcept { return ((hi_ >> kSizeShift) & kLongSize) == 0; }
+    // Whether the Text owns its bytes (a heap copy) rather than borrowing.
+    bool owned() const noexcept { return (hi_ & kOwnedBit) != 0; }
     std::string_view view() const noexcept { return std::string_view(data(), size()); }
     operator std::string_view() const noexcept { return view(); }
 
@@ -99,7 +101,6 @@ private:
         lo_ = static_cast<std::uint32_t>(p);
         hi_ = static_cast<std::uint32_t>(p >> 32) | (small << kSizeShift) | (owned ? kOwnedBit : 0);
     }
-    bool owned() const noexcept { return (hi_ & kOwnedBit) != 0; }
     void release() noexcept {
         if (owned()) freeCopy(data(), size());
     }

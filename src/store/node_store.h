@@ -196,6 +196,9 @@ public:
         return Text::borrowing(textArena_.commit(prefix + text.size()).substr(prefix));
     }
 
+    // Bytes the arena of kept texts holds: about what they take written out.
+    std::size_t keptTextBytes() const noexcept { return textArena_.capacity(); }
+
     // Takes over the kept texts of `other`, which is about to be rebuilt
     // into this store: a Text of `other` that borrows may then be borrowed
     // as is (see carry). Only for a store that has kept no text yet.

@@ -11,10 +11,12 @@ namespace vesk {
 
 namespace {
 
-// Output bytes to reserve per slot of the store for a whole document: a
-// little above the 16 to 18 that parsed configuration-like documents need,
-// so that their text is written without growing.
-constexpr std::size_t kBytesPerSlot = 20;
+// Output bytes to reserve for a whole document per slot of the store, beyond
+// the bytes its kept texts take: indentation, separators, quotes and line
+// breaks. Parsed configuration-like documents need about 5 to 6, so 8 writes
+// them without growing the buffer (each growth copies it whole); reserved
+// bytes never written cost no memory pages.
+constexpr std::size_t kLayoutBytesPerSlot = 8;
 
 // Writes into one growing string. Blocks and arrays are continued from an
 // explicit stack of frames rather than by recursion; tables and keyed tables
@@ -299,7 +301,7 @@ std::string written(const NodeStore& store, vesk_node top, std::string_view inde
 
 std::string writeDocument(const NodeStore& store, std::string_view indent) {
     const vesk_node root = store.root();
-    return written(store, root, indent, store.slotCount() * kBytesPerSlot,
+    return written(store, root, indent, store.keptTextBytes() + store.slotCount() * kLayoutBytesPerSlot,
                    [root](StoreWriter& w) { w.entries(root); });
 }
 

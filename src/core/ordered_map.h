@@ -118,6 +118,11 @@ public:
         }
     }
 
+    // Takes `index` as the map's index: it must record exactly the map's
+    // keys at their positions, the gap being empty (an index built while
+    // the pairs were gathered). Never fails.
+    void adoptIndex(KeyIndex&& index) noexcept { index_ = std::move(index); }
+
     // Room for `count` pairs in all, so that inserting up to `count` pairs
     // cannot fail. On failure nothing changes.
     void reserve(std::size_t count) {

@@ -1,6 +1,8 @@
 #include "store/node_store.h"
 
 #include <algorithm>
+#include <cstring>
+#include <stdexcept>
 
 namespace vesk {
 
@@ -219,6 +221,15 @@ std::vector<vesk_node> NodeStore::freeSlots() const {
 }
 
 const Text NodeStore::kNoComment;
+
+Text NodeStore::keepLong(std::string_view text) {
+    if (text.size() > Text::kMaxSize) throw std::length_error("text too long");
+    const std::size_t prefix = Text::prefixFor(text.size());
+    char* at = textArena_.reserve(prefix + text.size());
+    Text::writePrefix(at, text.size());
+    std::memcpy(at + prefix, text.data(), text.size());
+    return Text::borrowing(textArena_.commit(prefix + text.size()).substr(prefix));
+}
 
 void NodeStore::resetSlot(vesk_node h) noexcept {
     NodeSlot& s = at(h);

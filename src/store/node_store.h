@@ -188,12 +188,10 @@ public:
     // Throws std::bad_alloc, or std::length_error for a text too long.
     Text keep(std::string_view text) {
         if (text.empty()) return Text();
-        if (text.size() > Text::kMaxSize) throw std::length_error("text too long");
-        const std::size_t prefix = Text::prefixFor(text.size());
-        char* at = textArena_.reserve(prefix + text.size());
-        if (prefix != 0) Text::writePrefix(at, text.size());
-        std::memcpy(at + prefix, text.data(), text.size());
-        return Text::borrowing(textArena_.commit(prefix + text.size()).substr(prefix));
+        if (text.size() >= Text::kLongSize) return keepLong(text);
+        char* at = textArena_.reserve(text.size());
+        std::memcpy(at, text.data(), text.size());
+        return Text::borrowing(textArena_.commit(text.size()));
     }
 
     // Bytes the arena of kept texts holds: about what they take written out.
@@ -263,6 +261,8 @@ private:
     // Adds room for at least one more slot, up to `wanted` slots in all.
     // Throws std::bad_alloc with the store unchanged.
     void grow(std::size_t wanted);
+    // keep for a text whose length goes before its bytes.
+    Text keepLong(std::string_view text);
     // Empties a slot and drops its comment.
     void resetSlot(vesk_node h) noexcept;
     vesk_node topOf(vesk_node h) noexcept;

@@ -41,7 +41,7 @@ private:
     // are many, for the duplicate check.
     struct Children {
         std::size_t first = 0;
-        std::unique_ptr<KeyIndex> index;
+        KeyIndex index;  // built past kLinearKeys keys, then handed to the map
     };
     // A block or list whose closing bracket is still to come.
     struct Open {
@@ -86,11 +86,11 @@ private:
     // Lists `h` under `key` among the keyed children `c`; a key already
     // there is not a document.
     void addKeyed(Children& c, std::string_view key, vesk_node h);
-    Children beginItems() const noexcept { return Children{items_.size(), nullptr}; }
-    Children beginEntries() const noexcept { return Children{entries_.size(), nullptr}; }
+    Children beginItems() const noexcept { return Children{items_.size(), {}}; }
+    Children beginEntries() const noexcept { return Children{entries_.size(), {}}; }
     void finishItems(const Children& c, Items& out);
     void setColumns(vesk_node table);
-    void finishEntries(const Children& c, Entries& out);
+    void finishEntries(Children& c, Entries& out);
     void close();
     // The header's names kept in the store, for columns and cells alike.
     void keepNames();
@@ -248,11 +248,11 @@ void Reader::checkLineEnd() {
 void Reader::addKeyed(Children& c, std::string_view key, vesk_node h) {
     const std::size_t count = entries_.size() - c.first;
     const auto keyAt = [this, &c](std::size_t p) -> std::string_view { return entries_[c.first + p].first; };
-    if (c.index) {
+    if (c.index.built()) {
         const std::uint64_t hash = hashKey(key);
-        if (c.index->find(key, hash, keyAt) != KeyIndex::npos) reject();
-        c.index->reserve(count + 1);
-        c.index->insert(hash, count);
+        if (c.index.find(key, hash, keyAt) != KeyIndex::npos) reject();
+        c.index.reserve(count + 1);
+        c.index.insert(hash, count);
     } else {
         // Few keys are compared one by one; the index comes with the key
         // after the last of those.
@@ -260,10 +260,9 @@ void Reader::addKeyed(Children& c, std::string_view key, vesk_node h) {
             if (keyAt(p) == key) reject();
         }
         if (count == kLinearKeys) {
-            c.index = std::make_unique<KeyIndex>();
-            c.index->reserve(2 * kLinearKeys);
-            for (std::size_t p = 0; p < count; ++p) c.index->insert(hashKey(keyAt(p)), p);
-            c.index->insert(hashKey(key), count);
+            c.index.reserve(2 * kLinearKeys);
+            for (std::size_t p = 0; p < count; ++p) c.index.insert(hashKey(keyAt(p)), p);
+            c.index.insert(hashKey(key), count);
         }
     }
     entries_.emplace_back(store_.keep(key), h);
@@ -277,11 +276,15 @@ void Reader::finishItems(const Children& c, Items& out) {
     items_.resize(c.first);
 }
 
-void Reader::finishEntries(const Children& c, Entries& out) {
-    store_.keepRoom(out, entries_.size() - c.first);
+// The keys were checked and, past kLinearKeys, indexed while they were read:
+// the pairs go in as they are and the index with them.
+void Reader::finishEntries(Children& c, Entries& out) {
+    auto& pairs = out.entries();
+    store_.keepRoom(pairs, entries_.size() - c.first);
     for (std::size_t p = c.first; p < entries_.size(); ++p) {
-        out.insertNew(std::move(entries_[p].first), entries_[p].second);
+        pairs.emplace_back(std::move(entries_[p].first), entries_[p].second);
     }
+    if (c.index.built()) out.adoptIndex(std::move(c.index));
     entries_.resize(c.first);
 }
 

@@ -260,7 +260,7 @@ void Reader::addKeyed(Children& c, std::string_view key, vesk_node h) {
             if (keyAt(p) == key) reject();
         }
         if (count == kLinearKeys) {
-            c.index.reserve(2 * kLinearKeys);
+            c.index.reserve(kLinearKeys + 1);  // sized as the map would size its own
             for (std::size_t p = 0; p < count; ++p) c.index.insert(hashKey(keyAt(p)), p);
             c.index.insert(hashKey(key), count);
         }

@@ -77,11 +77,12 @@ TEST_F(DocFixture, CommentOnReleasedSlotIsDroppedOnReuse) {
     EXPECT_EQ(view(vesk_node_header_comment_get(doc, s)), kEmpty);
 }
 
-// Texts around the length from which the store keeps a text's length apart
-// from its bytes: set by editing, read by a parse, written, ordered and read
-// back, each byte for byte.
-TEST(LongTexts, KeepTheirLengthThroughEveryPath) {
-    for (std::size_t n : {std::size_t(32766), std::size_t(32767), std::size_t(32768), std::size_t(100000)}) {
+// Texts around each length where the store changes how it holds them (in
+// the text itself up to six bytes, shared between nodes up to 24 when
+// parsed, with the length apart from the bytes from 16383): set by editing,
+// read by a parse, written, ordered and read back, each byte for byte.
+TEST(TextLengths, KeepTheirBytesThroughEveryPath) {
+    for (std::size_t n : {1, 2, 3, 4, 5, 6, 7, 8, 16, 17, 23, 24, 25, 16382, 16383, 16384, 32767, 100000}) {
         SCOPED_TRACE(n);
         std::string text(n, 'x');
         text[n / 2] = 'y';

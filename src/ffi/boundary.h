@@ -2,6 +2,7 @@
 // and the one way every exported function catches what is thrown.
 #pragma once
 
+#include <cstring>
 #include <exception>
 #include <string_view>
 
@@ -17,10 +18,28 @@ vesk_str emptyView() noexcept;
 inline vesk_str viewOf(const Text& s) noexcept {
     return s.empty() ? emptyView() : vesk_str{s.data(), s.size()};
 }
-// Caller text: a null pointer is the empty text whatever the length.
-inline std::string_view textArg(const char* ptr, std::uint64_t len) noexcept {
-    return ptr ? std::string_view(ptr, static_cast<std::size_t>(len)) : std::string_view();
-}
+// Caller text: a null pointer is the empty text whatever the length. A text
+// short enough to be held inline is copied here, since it may be a view of a
+// text the same document holds inline, which the call may move before it is
+// done reading it; a longer one is read where it is.
+class TextArg {
+public:
+    TextArg(const char* ptr, std::uint64_t len) noexcept
+        : ptr_(ptr ? ptr : ""), len_(ptr ? static_cast<std::size_t>(len) : 0) {
+        if (len_ <= Text::kInlineSize) {
+            std::memcpy(copy_, ptr_, len_);
+            ptr_ = nullptr;
+        }
+    }
+    std::string_view view() const noexcept { return std::string_view(ptr_ ? ptr_ : copy_, len_); }
+    operator std::string_view() const noexcept { return view(); }
+
+private:
+    const char* ptr_;  // null when the text is in copy_
+    std::size_t len_;
+    char copy_[Text::kInlineSize];
+};
+inline TextArg textArg(const char* ptr, std::uint64_t len) noexcept { return TextArg(ptr, len); }
 
 // Stores a C-heap copy of `message` in the record (NULL when the heap is
 // exhausted). The record must have been cleared.

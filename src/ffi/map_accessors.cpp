@@ -44,7 +44,7 @@ VESK_API vesk_node vesk_map_get(const vesk_doc* doc, vesk_node map, const char* 
 VESK_API vesk_node vesk_map_get_or_insert(vesk_doc* doc, vesk_node map, const char* key, uint64_t key_len) {
     const NodeArg arg = checkedKind(doc, map, VESK_KIND_BLOCK);
     if (!arg.slot) return 0;
-    const std::string_view k = textArg(key, key_len);
+    const TextArg k = textArg(key, key_len);
     Entries& entries = *entriesOf(*arg.slot);
     const std::size_t p = entries.find(k);
     if (p != Entries::npos) return entries.entryAt(p).second;

@@ -52,7 +52,7 @@ VESK_API vesk_status vesk_row_set(vesk_doc* doc, vesk_node row, const char* col,
     const NodeArg arg = checkedKind(doc, row, VESK_KIND_ROW);
     if (!arg.slot) return arg.status;
     Cells& cells = *cellsOf(*arg.slot);
-    const std::string_view column = textArg(col, col_len);
+    const TextArg column = textArg(col, col_len);
     const std::size_t p = cells.find(column);
     if (p != Cells::npos) return replaceText(cells.entryAt(p).second, value, value_len);
     return guarded(VESK_INVALID, [&] {

@@ -185,28 +185,37 @@ public:
 
     // A Text of `text` that borrows from the store's arena, for texts read
     // in bulk (a parse, a rebuild): they stay until the store is destroyed.
+    // A short text is held inline instead.
     // Throws std::bad_alloc, or std::length_error for a text too long.
     Text keep(std::string_view text) {
         if (text.empty()) return Text();
+        keptBytes_ += text.size() + 1;
+        if (text.size() <= Text::kInlineSize) return Text::inlined(text);
         if (text.size() >= Text::kLongSize) return keepLong(text);
         char* at = textArena_.reserve(text.size());
         std::memcpy(at, text.data(), text.size());
         return Text::borrowing(textArena_.commit(text.size()));
     }
+    // Another use of a text this store kept: the bytes are shared, not copied.
+    Text keepAgain(const Text& kept) noexcept {
+        keptBytes_ += kept.size() + 1;
+        return Text::borrowing(kept);
+    }
 
-    // Bytes the arena of kept texts holds: about what they take written out.
-    std::size_t keptTextBytes() const noexcept { return textArena_.capacity(); }
+    // Bytes of the texts kept, each counted as often as it was kept (NULs
+    // included): about what they take written out.
+    std::size_t keptTextBytes() const noexcept { return keptBytes_; }
 
     // Takes over the kept texts of `other`, which is about to be rebuilt
     // into this store: a Text of `other` that borrows may then be borrowed
     // as is (see carry). Only for a store that has kept no text yet.
-    void takeTextsOf(NodeStore& other) noexcept { std::swap(textArena_, other.textArena_); }
+    void takeTextsOf(NodeStore& other) noexcept { swapTexts(other); }
     // Gives them back, when the rebuild failed.
-    void returnTextsTo(NodeStore& other) noexcept { std::swap(textArena_, other.textArena_); }
+    void returnTextsTo(NodeStore& other) noexcept { swapTexts(other); }
 
     // A Text of this store for a text of the store whose kept texts it took
-    // over: a borrowed one is borrowed again, an owned one kept. Throws as
-    // keep does.
+    // over: a borrowed one is borrowed again (an inline one copied), an
+    // owned one kept. Throws as keep does.
     Text carry(const Text& text) { return text.owned() ? keep(text.view()) : Text::borrowing(text); }
 
     // Gives an empty sequence room for `count` elements in the arena, for
@@ -236,7 +245,7 @@ public:
         std::swap(freeCount_, other.freeCount_);
         std::swap(root_, other.root_);
         comments_.swap(other.comments_);
-        std::swap(textArena_, other.textArena_);
+        swapTexts(other);
         std::swap(nodeArena_, other.nodeArena_);
     }
 
@@ -266,11 +275,16 @@ private:
     // Empties a slot and drops its comment.
     void resetSlot(vesk_node h) noexcept;
     vesk_node topOf(vesk_node h) noexcept;
+    void swapTexts(NodeStore& other) noexcept {
+        std::swap(textArena_, other.textArena_);
+        std::swap(keptBytes_, other.keptBytes_);
+    }
 
     // Declared first: they outlive the slots that borrow from them. Texts and
     // nodes (bodies, lists) are apart so that a rebuild can keep the texts
     // and drop the old nodes.
     TextArena textArena_;
+    std::size_t keptBytes_ = 0;  // see keptTextBytes
     TextArena nodeArena_;
     std::vector<std::unique_ptr<NodeSlot[]>> pages_;
     std::size_t size_ = 0;      // slots in use or free, slot 0 included

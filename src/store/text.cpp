@@ -8,6 +8,7 @@ namespace vesk {
 
 Text Text::copy(std::string_view text) {
     if (text.empty()) return Text();
+    if (text.size() <= kInlineSize) return inlined(text);
     if (text.size() > kMaxSize) throw std::length_error("text too long");
     const std::size_t prefix = prefixFor(text.size());
     char* block = new char[prefix + text.size() + 1];

@@ -1,16 +1,22 @@
 // Text: the compact text of the node store (8 bytes).
 //
-// A Text either borrows bytes stored elsewhere for at least its own life (a
-// document's arena, a static literal) or owns a heap copy, freed with it.
-// Either way the bytes are followed by a NUL, so a view of them can be handed
-// to C callers as is. Texts are limited to 2^31 - 1 bytes.
+// A text of up to six bytes lives in the Text itself, followed by its NUL;
+// a longer one either borrows bytes stored elsewhere for at least its own
+// life (a document's arena, a static literal) or owns a heap copy, freed with
+// it. Either way the bytes are followed by a NUL, so a view of them can be
+// handed to C callers as is. An inline text moves with its Text, so a view
+// of it lasts only while the Text stays where it is. Texts are limited to
+// 2^31 - 1 bytes.
 //
-// Layout: the address in 48 bits (what user-space addresses of 64-bit x86
-// take), a 15-bit length and the owned bit. Most texts are short; a text of
-// kLongSize bytes or more keeps its length in the 4 bytes before its first
-// byte, so stored bytes come with that prefix (see prefixFor).
+// Layout (little-endian): the address in 48 bits (what user-space addresses
+// of 64-bit x86 take), a 14-bit length, the inline bit and the owned bit.
+// Most texts are short; a text of kLongSize bytes or more keeps its length
+// in the 4 bytes before its first byte, so stored bytes come with that
+// prefix (see prefixFor). An inline text fills bytes 0 to 5, NULs follow,
+// and its length sits in the last byte beside the inline bit.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -24,7 +30,9 @@ class Text {
 public:
     static constexpr std::size_t kMaxSize = (std::size_t(1) << 31) - 1;
     // Lengths from this one up are kept before the bytes.
-    static constexpr std::uint32_t kLongSize = 0x7FFF;
+    static constexpr std::uint32_t kLongSize = 0x3FFF;
+    // Lengths up to this one are kept inline.
+    static constexpr std::size_t kInlineSize = 6;
 
     // Bytes to reserve before a text of `size` bytes when storing it for
     // borrowing: its length, for a long text, written by writePrefix.
@@ -44,7 +52,29 @@ public:
     static Text borrowing(std::string_view stored) noexcept {
         return Text(stored.data(), stored.size(), false);
     }
-    // Borrows the bytes another Text holds, for no longer than they last.
+    // `text`, of 1 to kInlineSize bytes, held inline.
+    static Text inlined(std::string_view text) noexcept {
+        const char* p = text.data();
+        const std::size_t n = text.size();
+        std::uint64_t bytes;
+        if (n >= 4) {
+            // Two loads that overlap in the middle cover every byte.
+            std::uint32_t head, tail;
+            std::memcpy(&head, p, 4);
+            std::memcpy(&tail, p + n - 4, 4);
+            bytes = head | std::uint64_t(tail) << ((n - 4) * 8);
+        } else {
+            bytes = std::uint64_t(std::uint8_t(p[0])) | std::uint64_t(std::uint8_t(p[n / 2])) << (n / 2 * 8) |
+                    std::uint64_t(std::uint8_t(p[n - 1])) << ((n - 1) * 8);
+        }
+        bytes |= std::uint64_t(n | (kInlineBit >> 24)) << 56;
+        Text t;
+        t.lo_ = static_cast<std::uint32_t>(bytes);
+        t.hi_ = static_cast<std::uint32_t>(bytes >> 32);
+        return t;
+    }
+    // Borrows the bytes another Text holds, for no longer than they last;
+    // an inline text is copied.
     static Text borrowing(const Text& held) noexcept {
         Text t;
         t.lo_ = held.lo_;
@@ -71,10 +101,12 @@ public:
     ~Text() { release(); }
 
     const char* data() const noexcept {
+        if (isInline()) return reinterpret_cast<const char*>(this);
         return reinterpret_cast<const char*>(lo_ | (std::uintptr_t(hi_ & kAddressHigh) << 32));
     }
     std::size_t size() const noexcept {
         const std::uint32_t small = (hi_ >> kSizeShift) & kLongSize;
+        if (isInline()) return small >> 8;
         if (small != kLongSize) return small;
         std::uint32_t n;
         std::memcpy(&n, data() - sizeof n, sizeof n);
@@ -83,6 +115,8 @@ public:
     bool empty() const noexcept { return ((hi_ >> kSizeShift) & kLongSize) == 0; }
     // Whether the Text owns its bytes (a heap copy) rather than borrowing.
     bool owned() const noexcept { return (hi_ & kOwnedBit) != 0; }
+    // Whether the bytes are in the Text itself.
+    bool isInline() const noexcept { return (hi_ & kInlineBit) != 0; }
     std::string_view view() const noexcept { return std::string_view(data(), size()); }
     operator std::string_view() const noexcept { return view(); }
 
@@ -94,6 +128,7 @@ private:
     static constexpr std::uint32_t kAddressHigh = 0xFFFF;
     static constexpr unsigned kSizeShift = 16;
     static constexpr std::uint32_t kOwnedBit = 0x80000000u;
+    static constexpr std::uint32_t kInlineBit = 0x40000000u;
 
     Text(const char* ptr, std::size_t size, bool owned) noexcept {
         const auto p = reinterpret_cast<std::uintptr_t>(ptr);
@@ -112,11 +147,12 @@ private:
         hi_ = static_cast<std::uint32_t>(p >> 32);
     }
 
-    std::uint32_t lo_;  // the address's low half
-    std::uint32_t hi_;  // its next 16 bits, the length (or kLongSize), the owned bit
+    std::uint32_t lo_;  // the address's low half, or the first four bytes
+    std::uint32_t hi_;  // its next 16 bits, the length (or kLongSize), the inline and owned bits
 };
 #pragma pack(pop)
 
 static_assert(sizeof(Text) == 8 && alignof(Text) == 4);
+static_assert(std::endian::native == std::endian::little, "an inline text starts at the Text's first byte");
 
 }  // namespace vesk

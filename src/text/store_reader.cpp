@@ -8,6 +8,7 @@
 #include "core/key_index.h"
 #include "store/text_arena.h"
 #include "text/byte_classes.h"
+#include "text/repeated_texts.h"
 #include "text/token.h"
 
 namespace vesk {
@@ -28,8 +29,8 @@ struct Lexeme {
 
 class Reader {
 public:
-    Reader(std::string_view text, NodeStore& store) noexcept
-        : p_(text.data()), end_(text.data() + text.size()), store_(store) {}
+    Reader(std::string_view text, NodeStore& store)
+        : p_(text.data()), end_(text.data() + text.size()), store_(store), texts_(store, text.size()) {}
 
     void readAll();
 
@@ -100,11 +101,20 @@ private:
     const char* p_;
     const char* end_;
     NodeStore& store_;
+    RepeatedTexts texts_;       // keys, names and values, kept in store_
     Lexeme cur_;
     std::string pending_;       // comment lines read since the last value
     std::vector<Open> open_;    // open_[0] is the root block
     std::vector<vesk_node> items_;
-    std::vector<std::pair<Text, vesk_node>> entries_;
+    // A keyed child: its key kept in the store, and as read (in the source
+    // or decoded_), which the duplicate check compares since those bytes
+    // were just read, while a kept key may be shared with one read long ago.
+    struct Keyed {
+        Text key;
+        vesk_node node;
+        std::string_view read;
+    };
+    std::vector<Keyed> entries_;
     std::vector<std::string_view> header_, cells_;
     std::vector<Text> names_;   // header_ kept in the store
     TextArena decoded_;         // strings with escapes, decoded
@@ -247,7 +257,7 @@ void Reader::checkLineEnd() {
 
 void Reader::addKeyed(Children& c, std::string_view key, vesk_node h) {
     const std::size_t count = entries_.size() - c.first;
-    const auto keyAt = [this, &c](std::size_t p) -> std::string_view { return entries_[c.first + p].first; };
+    const auto keyAt = [this, &c](std::size_t p) { return entries_[c.first + p].read; };
     if (c.index.built()) {
         const std::uint64_t hash = hashKey(key);
         if (c.index.find(key, hash, keyAt) != KeyIndex::npos) reject();
@@ -265,7 +275,7 @@ void Reader::addKeyed(Children& c, std::string_view key, vesk_node h) {
             c.index.insert(hashKey(key), count);
         }
     }
-    entries_.emplace_back(store_.keep(key), h);
+    entries_.push_back(Keyed{texts_.keep(key), h, key});
 }
 
 // A container's children are known in full once it closes, so its list is
@@ -282,7 +292,7 @@ void Reader::finishEntries(Children& c, Entries& out) {
     auto& pairs = out.entries();
     store_.keepRoom(pairs, entries_.size() - c.first);
     for (std::size_t p = c.first; p < entries_.size(); ++p) {
-        pairs.emplace_back(std::move(entries_[p].first), entries_[p].second);
+        pairs.emplace_back(std::move(entries_[p].key), entries_[p].node);
     }
     if (c.index.built()) out.adoptIndex(std::move(c.index));
     entries_.resize(c.first);
@@ -328,7 +338,7 @@ void Reader::parseValue(std::string_view key) {
         case TokenKind::Identifier:
         case TokenKind::String:
         case TokenKind::KeyKeyword: {
-            Text text = store_.keep(cur_.text);
+            Text text = texts_.keep(cur_.text);
             const vesk_node h = addNode(VESK_KIND_STRING, std::move(comment), key);
             slot(h).text() = std::move(text);
             next();
@@ -379,7 +389,7 @@ void Reader::parseBracketed(Text comment, std::string_view key) {
             const vesk_node list = addNode(VESK_KIND_ARRAY, std::move(comment), key);
             open_.push_back(Open{list, true, beginItems()});
             if (header_.size() == 1) {
-                Text text = store_.keep(header_.front());
+                Text text = texts_.keep(header_.front());
                 const vesk_node item = addNode(VESK_KIND_STRING, std::move(firstComment), {});
                 slot(item).text() = std::move(text);
             }
@@ -431,7 +441,7 @@ void Reader::checkHeader(const std::vector<std::string_view>& names) {
 void Reader::keepNames() {
     names_.clear();
     names_.reserve(header_.size());
-    for (std::string_view name : header_) names_.push_back(store_.keep(name));
+    for (std::string_view name : header_) names_.push_back(texts_.keep(name));
 }
 
 // Cell names borrow the bytes of the kept header names: both live in the
@@ -444,7 +454,7 @@ vesk_node Reader::addRow(vesk_node table, Text comment, std::size_t firstCell) {
     Cells& cells = *cellsOf(s);
     store_.keepRoom(cells, names_.size());
     for (std::size_t i = 0; i < names_.size(); ++i) {
-        Text value = store_.keep(cells_[firstCell + i]);
+        Text value = texts_.keep(cells_[firstCell + i]);
         cells.insertNew(Text::borrowing(names_[i]), std::move(value));
     }
     return row;

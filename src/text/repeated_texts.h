@@ -1,0 +1,89 @@
+// RepeatedTexts: keeps the short texts a parse reads in the store, each
+// recurring one once.
+//
+// Documents repeat their keys, column names and many short values (names,
+// flags, numbers) over and over; a text seen recently is borrowed again from
+// the store's arena instead of being copied there once more. Borrowed texts
+// are never changed in place, so sharing their bytes is invisible: each node
+// still has its own Text, and editing one gives it its own copy.
+//
+// The cache is direct-mapped and forgets on collision, so it costs one probe
+// per text and holds a fixed amount of memory, sized by the input. Texts of
+// 7 to 24 bytes are cached: shorter ones are held inline by their Text, and
+// longer ones rarely recur and are kept as they come.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "store/node_store.h"
+
+namespace vesk {
+
+class RepeatedTexts {
+public:
+    // A cache for reading `inputSize` bytes into `store`, which it must not
+    // outlive. Throws std::bad_alloc.
+    RepeatedTexts(NodeStore& store, std::size_t inputSize) : store_(store) {
+        // About one slot per 128 bytes of input, between 64 and 16384 slots
+        // (512 KiB, well within a core's second-level cache).
+        unsigned bits = 6;
+        while (bits < 13 && (std::size_t(1) << (bits + 7)) < inputSize) ++bits;
+        shift_ = 64 - bits;
+        slots_ = std::make_unique<Slot[]>(std::size_t(1) << bits);
+    }
+
+    // A Text of `text` borrowing from the store's arena, as NodeStore::keep.
+    Text keep(std::string_view text) {
+        const std::size_t len = text.size();
+        if (len <= Text::kInlineSize || len > kMaxCached) return store_.keep(text);
+        std::uint64_t a, b, c;
+        load(text.data(), len, a, b, c);
+        const std::uint64_t mixed = (a ^ (b * 0x9E3779B97F4A7C15u) ^ (c * 0xC2B2AE3D27D4EB4Fu) ^ len) * 0xFF51AFD7ED558CCDu;
+        Slot& s = slots_[mixed >> shift_];
+        if (s.a == a && s.b == b && s.c == c && s.text.size() == len) return store_.keepAgain(s.text);
+        Text kept = store_.keep(text);
+        s.a = a;
+        s.b = b;
+        s.c = c;
+        s.text = Text::borrowing(kept);
+        return kept;
+    }
+
+private:
+    static constexpr std::size_t kMaxCached = 24;
+
+    // The text's bytes in three words that, with its length, tell it apart
+    // from every other text of 4 to 24 bytes; reads no byte outside it.
+    static void load(const char* p, std::size_t len, std::uint64_t& a, std::uint64_t& b,
+                     std::uint64_t& c) noexcept {
+        c = 0;
+        if (len > 16) {
+            std::memcpy(&a, p, 8);
+            std::memcpy(&b, p + 8, 8);
+            std::memcpy(&c, p + len - 8, 8);
+        } else if (len >= 8) {
+            std::memcpy(&a, p, 8);
+            std::memcpy(&b, p + len - 8, 8);
+        } else {
+            std::uint32_t lo, hi;
+            std::memcpy(&lo, p, 4);
+            std::memcpy(&hi, p + len - 4, 4);
+            a = lo;
+            b = hi;
+        }
+    }
+
+    struct Slot {
+        std::uint64_t a = 0, b = 0, c = 0;
+        Text text;  // borrowed; the empty text while the slot is unused
+    };
+
+    NodeStore& store_;
+    std::unique_ptr<Slot[]> slots_;
+    unsigned shift_;
+};
+
+}  // namespace vesk

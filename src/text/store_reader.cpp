@@ -120,41 +120,50 @@ private:
     TextArena decoded_;         // strings with escapes, decoded
 };
 
+// The scanning loops work on local copies of the cursor: p_ and end_ are
+// members, which the compiler would otherwise reload and store at every byte
+// read, since a byte read through a char pointer may alias them.
 void Reader::next() {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == '\t')) ++p_;
-    if (p_ == end_) {
+    const char* p = p_;
+    const char* const end = end_;
+    while (p != end && (*p == ' ' || *p == '\t')) ++p;
+    if (p == end) {
+        p_ = p;
         cur_ = Lexeme{TokenKind::EndOfFile, {}};
         return;
     }
-    const char* start = p_;
-    switch (*p_) {
+    const char* start = p;
+    switch (*p) {
         case '\n':
         case '\r':
             // A run of line breaks is one token; blanks between them end it.
-            do ++p_;
-            while (p_ != end_ && isLineBreak(*p_));
+            do ++p;
+            while (p != end && isLineBreak(*p));
+            p_ = p;
             cur_ = Lexeme{TokenKind::Newline, {}};
             return;
         case '"':
+            p_ = p;
             lexString();
             return;
         case '#':
+            p_ = p;
             lexComment();
             return;
         case '{':
-            ++p_;
+            p_ = p + 1;
             cur_ = Lexeme{TokenKind::LeftBrace, {}};
             return;
         case '}':
-            ++p_;
+            p_ = p + 1;
             cur_ = Lexeme{TokenKind::RightBrace, {}};
             return;
         case '[':
-            ++p_;
+            p_ = p + 1;
             cur_ = Lexeme{TokenKind::LeftBracket, {}};
             return;
         case ']':
-            ++p_;
+            p_ = p + 1;
             cur_ = Lexeme{TokenKind::RightBracket, {}};
             return;
         case '\v':
@@ -163,24 +172,27 @@ void Reader::next() {
         default:
             break;
     }
-    do ++p_;
-    while (p_ != end_ && isWordByte(*p_));
-    const std::string_view word(start, static_cast<std::size_t>(p_ - start));
+    do ++p;
+    while (p != end && isWordByte(*p));
+    p_ = p;
+    const std::string_view word(start, static_cast<std::size_t>(p - start));
     cur_ = Lexeme{word == "key" ? TokenKind::KeyKeyword : TokenKind::Identifier, word};
 }
 
 void Reader::lexString() {
-    const char* begin = ++p_;  // after the opening quote
+    const char* const begin = p_ + 1;  // after the opening quote
+    const char* const end = end_;
+    const char* p = begin;
     bool escaped = false;
     for (;;) {
-        if (p_ == end_) reject();
-        const char c = *p_;
+        if (p == end) reject();
+        const char c = *p;
         if (c == '"') break;
         if (isLineBreak(c)) reject();
         if (c == '\\') {
             // A backslash as the last byte leaves the string unterminated.
-            if (p_ + 1 == end_) reject();
-            switch (p_[1]) {
+            if (p + 1 == end) reject();
+            switch (p[1]) {
                 case 'n':
                 case 'r':
                 case 't':
@@ -191,11 +203,12 @@ void Reader::lexString() {
                     reject();
             }
             escaped = true;
-            p_ += 2;
+            p += 2;
             continue;
         }
-        ++p_;
+        ++p;
     }
+    p_ = p;
     const std::size_t raw = static_cast<std::size_t>(p_ - begin);
     ++p_;  // the closing quote
     if (!escaped) {
@@ -220,11 +233,13 @@ void Reader::lexString() {
 }
 
 void Reader::lexComment() {
-    ++p_;  // '#'
-    if (p_ != end_ && *p_ == ' ') ++p_;
-    const char* begin = p_;
-    while (p_ != end_ && !isLineBreak(*p_)) ++p_;
-    cur_ = Lexeme{TokenKind::Comment, std::string_view(begin, static_cast<std::size_t>(p_ - begin))};
+    const char* p = p_ + 1;  // after '#'
+    const char* const end = end_;
+    if (p != end && *p == ' ') ++p;
+    const char* begin = p;
+    while (p != end && !isLineBreak(*p)) ++p;
+    p_ = p;
+    cur_ = Lexeme{TokenKind::Comment, std::string_view(begin, static_cast<std::size_t>(p - begin))};
 }
 
 void Reader::skipTrivia() {

@@ -193,7 +193,9 @@ TEST(NodeStore, FreeSlotsReuseLastReleasedFirstAfterMixedReleases) {
                     const NodeSlot& s = *store.slotAt(made);
                     EXPECT_EQ(s.kind, step.kind);
                     EXPECT_EQ(s.parent, 0u);
-                    if (const vesk_node* up = ancestorOf(s)) EXPECT_EQ(*up, 0u);
+                    if (const vesk_node* up = ancestorOf(s)) {
+                        EXPECT_EQ(*up, 0u);
+                    }
                 }
                 EXPECT_EQ(store.freeSlots(), freeList);
                 EXPECT_EQ(store.freeCount(), freeList.size());

@@ -251,10 +251,8 @@ void NodeStore::setComment(vesk_node h, Text text) {
     if (text.empty()) {
         if (s.commented) comments_.erase(h);
         s.commented = false;
-    } else if (s.commented) {
-        comments_.find(h)->second = std::move(text);
     } else {
-        comments_.emplace(h, std::move(text));  // leaves the map as it was if it throws
+        comments_.set(h, std::move(text));  // leaves the table as it was if it throws
         s.commented = true;
     }
 }

@@ -11,11 +11,11 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/ordered_map.h"
+#include "store/comment_table.h"
 #include "store/seq.h"
 #include "store/text.h"
 #include "store/text_arena.h"
@@ -189,7 +189,7 @@ public:
     // is released or reused.
     const Text& comment(vesk_node h) const noexcept {
         const NodeSlot* s = slotAt(h);
-        return s && s->commented ? comments_.find(h)->second : kNoComment;
+        return s && s->commented ? *comments_.find(h) : kNoComment;
     }
     // Replaces the comment of the slot `h` (which must exist); the empty
     // text removes it. Throws std::bad_alloc with the store unchanged.
@@ -293,7 +293,7 @@ private:
     std::size_t freeCount_ = 0;
     vesk_node root_ = 0;
     // The comments of the slots marked `commented`, by handle.
-    std::unordered_map<vesk_node, Text> comments_;
+    CommentTable comments_;
     static const Text kNoComment;
 };
 

@@ -1,8 +1,12 @@
 // The node store: documents, handles, slot allocation and release.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "ffi/document.h"
 #include "support/small_stack.h"
+#include "support/store_check.h"
 #include "vesk.h"
 
 using namespace vesk;
@@ -88,6 +92,116 @@ TEST(NodeStore, SlotsKeepTheirContentAcrossPages) {
         for (int i : {3999, 1500, 5}) EXPECT_EQ(store.allocNode(VESK_KIND_BLOCK), made[i]) << reserved;
         EXPECT_EQ(store.freeCount(), 0u);
         EXPECT_EQ(store.slotAt(4002), nullptr);
+    }
+}
+
+// The free list runs through the free slots' parent links: whatever mix of
+// subtrees and single nodes is released, with allocations between, slots
+// come back last released first, each as a node with no links, in a store
+// whose invariants hold; with bodies on the heap and in the arena alike.
+TEST(NodeStore, FreeSlotsReuseLastReleasedFirstAfterMixedReleases) {
+    // root { a { x, l [ y, t [ r1, r2 ] ], z }, b }, and m { n } unattached.
+    struct Step {
+        const char* release;               // a node to detach and release, or null
+        std::vector<std::string> freed;    // what it frees, in order
+        std::uint8_t kind;                 // else: the kind to allocate...
+        const char* reused;                // ...which takes this slot, or null for a new one
+    };
+    const std::vector<std::pair<const char*, std::vector<Step>>> cases = {
+        {"a subtree, then reused",
+         {{"a", {"x", "y", "r1", "r2", "t", "l", "z", "a"}, 0, nullptr},
+          {nullptr, {}, VESK_KIND_STRING, "a"},
+          {nullptr, {}, VESK_KIND_ROW, "z"},
+          {nullptr, {}, VESK_KIND_BLOCK, "l"}}},
+        {"leaves and subtrees mixed with allocations",
+         {{"y", {"y"}, 0, nullptr},
+          {"m", {"n", "m"}, 0, nullptr},
+          {nullptr, {}, VESK_KIND_ARRAY, "m"},
+          {"t", {"r1", "r2", "t"}, 0, nullptr},
+          {"b", {"b"}, 0, nullptr},
+          {nullptr, {}, VESK_KIND_TABLE, "b"},
+          {nullptr, {}, VESK_KIND_KEYED_TABLE, "t"},
+          {nullptr, {}, VESK_KIND_STRING, "r2"},
+          {"a", {"x", "l", "z", "a"}, 0, nullptr},
+          {nullptr, {}, VESK_KIND_BLOCK, "a"},
+          {nullptr, {}, VESK_KIND_BLOCK, "z"},
+          {nullptr, {}, VESK_KIND_BLOCK, "l"},
+          {nullptr, {}, VESK_KIND_BLOCK, "x"},
+          {nullptr, {}, VESK_KIND_BLOCK, "r1"},
+          {nullptr, {}, VESK_KIND_BLOCK, "n"},
+          {nullptr, {}, VESK_KIND_BLOCK, "y"},
+          {nullptr, {}, VESK_KIND_BLOCK, nullptr}}},
+        {"rows one by one, then their table",
+         {{"r2", {"r2"}, 0, nullptr},
+          {"r1", {"r1"}, 0, nullptr},
+          {"l", {"y", "t", "l"}, 0, nullptr},
+          {nullptr, {}, VESK_KIND_ROW, "l"},
+          {nullptr, {}, VESK_KIND_ROW, "t"},
+          {nullptr, {}, VESK_KIND_ROW, "y"},
+          {nullptr, {}, VESK_KIND_ROW, "r1"},
+          {nullptr, {}, VESK_KIND_ROW, "r2"}}},
+    };
+    for (bool kept : {false, true}) {
+        for (const auto& [name, steps] : cases) {
+            SCOPED_TRACE(std::string(name) + (kept ? " (kept)" : " (heap)"));
+            NodeStore store;
+            std::map<std::string, vesk_node> h;
+            const auto make = [&](const char* n, std::uint8_t kind, const char* under) {
+                h[n] = kept ? store.allocKeptNode(kind) : store.allocNode(kind);
+                if (!under) return;
+                const vesk_node parent = h[under];
+                if (auto* e = entriesOf(*store.slotAt(parent))) {
+                    e->insertNew(Text::copy(n), h[n]);
+                } else {
+                    itemsOf(*store.slotAt(parent))->push_back(h[n]);
+                }
+                ASSERT_TRUE(store.canAttach(parent, h[n]));
+                store.link(parent, h[n]);
+            };
+            h["root"] = store.root();
+            make("a", VESK_KIND_BLOCK, "root");
+            make("x", VESK_KIND_STRING, "a");
+            make("l", VESK_KIND_ARRAY, "a");
+            make("y", VESK_KIND_STRING, "l");
+            make("t", VESK_KIND_TABLE, "l");
+            make("r1", VESK_KIND_ROW, "t");
+            make("r2", VESK_KIND_ROW, "t");
+            make("z", VESK_KIND_STRING, "a");
+            make("b", VESK_KIND_STRING, "root");
+            make("m", VESK_KIND_BLOCK, nullptr);
+            make("n", VESK_KIND_STRING, "m");
+            std::vector<vesk_node> freeList;  // the expected free list, next reused last
+            for (const Step& step : steps) {
+                if (step.release) {
+                    // Detached first, as the editing functions do.
+                    const vesk_node node = h.at(step.release);
+                    if (NodeSlot* parent = store.slotAt(store.slotAt(node)->parent)) {
+                        if (auto* e = entriesOf(*parent)) {
+                            e->erase(e->find(step.release));
+                        } else {
+                            auto* items = itemsOf(*parent);
+                            items->erase(std::find(items->begin(), items->end(), node));
+                        }
+                    }
+                    store.releaseNode(node);
+                    for (const std::string& n : step.freed) freeList.push_back(h.at(n));
+                } else {
+                    const vesk_node made = store.allocNode(step.kind);
+                    const vesk_node want = step.reused ? h.at(step.reused) : vesk_node(store.slotCount() - 1);
+                    EXPECT_EQ(made, want) << (step.reused ? step.reused : "new");
+                    if (step.reused) freeList.pop_back();
+                    const NodeSlot& s = *store.slotAt(made);
+                    EXPECT_EQ(s.kind, step.kind);
+                    EXPECT_EQ(s.parent, 0u);
+                    if (const vesk_node* up = ancestorOf(s)) {
+                        EXPECT_EQ(*up, 0u);
+                    }
+                }
+                EXPECT_EQ(store.freeSlots(), freeList);
+                EXPECT_EQ(store.freeCount(), freeList.size());
+                EXPECT_EQ(test::storeProblems(store), "");
+            }
+        }
     }
 }
 

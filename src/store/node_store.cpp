@@ -40,7 +40,6 @@ void NodeSlot::clearPayload() noexcept {
 // The moved-from slot is left free, holding the empty text.
 NodeSlot::NodeSlot(NodeSlot&& other) noexcept
     : parent(other.parent),
-      ancestor(other.ancestor),
       kind(other.kind),
       commented(other.commented),
       arenaBody(other.arenaBody) {
@@ -95,11 +94,21 @@ Columns* columnsOf(NodeSlot& s) noexcept {
 Cells* cellsOf(NodeSlot& s) noexcept {
     return s.kind == VESK_KIND_ROW ? &bodyAs<RowBody>(s)->cells : nullptr;
 }
+vesk_node* ancestorOf(NodeSlot& s) noexcept {
+    switch (s.kind) {
+        case VESK_KIND_BLOCK: return &bodyAs<BlockBody>(s)->ancestor;
+        case VESK_KIND_ARRAY: return &bodyAs<ArrayBody>(s)->ancestor;
+        case VESK_KIND_TABLE: return &bodyAs<TableBody>(s)->ancestor;
+        case VESK_KIND_KEYED_TABLE: return &bodyAs<KeyedTableBody>(s)->ancestor;
+        default: return nullptr;
+    }
+}
 const Entries* entriesOf(const NodeSlot& s) noexcept { return entriesOf(const_cast<NodeSlot&>(s)); }
 const Items* itemsOf(const NodeSlot& s) noexcept { return itemsOf(const_cast<NodeSlot&>(s)); }
 const Text* headerCommentOf(const NodeSlot& s) noexcept { return headerCommentOf(const_cast<NodeSlot&>(s)); }
 const Columns* columnsOf(const NodeSlot& s) noexcept { return columnsOf(const_cast<NodeSlot&>(s)); }
 const Cells* cellsOf(const NodeSlot& s) noexcept { return cellsOf(const_cast<NodeSlot&>(s)); }
+const vesk_node* ancestorOf(const NodeSlot& s) noexcept { return ancestorOf(const_cast<NodeSlot&>(s)); }
 
 namespace {
 
@@ -201,7 +210,7 @@ vesk_node NodeStore::makeNode(std::uint8_t kind, TextArena* arena) {
         h = static_cast<vesk_node>(size_++);  // never used: empty since its page was made
     } else {
         h = freeHead_;
-        freeHead_ = at(h).ancestor;
+        freeHead_ = at(h).parent;
         --freeCount_;
         // Drops whatever comment was set on the free slot since its release.
         resetSlot(h);
@@ -215,7 +224,7 @@ std::vector<vesk_node> NodeStore::freeSlots() const {
     vesk_node h = freeHead_;
     for (std::size_t i = freeCount_; i-- > 0;) {
         out[i] = h;
-        h = slotAt(h)->ancestor;
+        h = slotAt(h)->parent;
     }
     return out;
 }
@@ -242,10 +251,8 @@ void NodeStore::setComment(vesk_node h, Text text) {
     if (text.empty()) {
         if (s.commented) comments_.erase(h);
         s.commented = false;
-    } else if (s.commented) {
-        comments_.find(h)->second = std::move(text);
     } else {
-        comments_.emplace(h, std::move(text));  // leaves the map as it was if it throws
+        comments_.set(h, std::move(text));  // leaves the table as it was if it throws
         s.commented = true;
     }
 }
@@ -277,7 +284,7 @@ void NodeStore::releaseNode(vesk_node h) noexcept {
         }
         const vesk_node parent = s.parent;
         resetSlot(cur);
-        s.ancestor = freeHead_;
+        s.parent = freeHead_;
         freeHead_ = cur;
         ++freeCount_;
         if (cur == h) return;
@@ -286,29 +293,32 @@ void NodeStore::releaseNode(vesk_node h) noexcept {
     }
 }
 
-// Ancestor links. For every live node, `ancestor` is 0 exactly when the node
-// has no parent, and otherwise names a node on its chain of parent links; so
-// following them from any node ends at the top of its tree. This holds
-// because:
-// - link gives a parentless node its container as parent and as ancestor;
+// Ancestor links. For every live container, `ancestor` is 0 exactly when the
+// container has no parent, and otherwise names a node on its chain of parent
+// links; so following them from any container ends at the top of its tree.
+// Every node on such a chain is a container (only containers list nodes), so
+// strings and rows need no link. This holds because:
+// - link gives a parentless container its new parent as parent and as
+//   ancestor;
 // - topOf replaces links by the top, an ancestor of every node it passes;
 // - parent links change in no other way: a node leaves its container only by
 //   being released, and releasing a node releases every node whose parent
 //   chain passes through it (each container lists the nodes that name it).
 //   A link into a released subtree can only be held by a node of that
 //   subtree, so no live node keeps a link to a freed slot, and a reused
-//   slot, reset to no links, is named by none.
+//   slot, given a fresh body, is named by none.
 // Cost: topOf compresses the path it walks, so after a check the container
 // points straight at the top and the attached node hangs just below it; as
 // with path compression in union-find, a check costs O(log n) amortised.
 
+// `h` is a live container.
 vesk_node NodeStore::topOf(vesk_node h) noexcept {
     vesk_node top = h;
-    while (at(top).ancestor != 0) top = at(top).ancestor;
-    while (at(h).ancestor != 0) {
-        const vesk_node next = at(h).ancestor;
-        at(h).ancestor = top;
-        h = next;
+    for (vesk_node up; (up = *ancestorOf(at(top))) != 0;) top = up;
+    while (h != top) {
+        vesk_node& link = *ancestorOf(at(h));
+        h = link;
+        link = top;
     }
     return top;
 }
@@ -329,7 +339,7 @@ void NodeStore::link(vesk_node container, vesk_node child) noexcept {
     NodeSlot* c = slotAt(child);
     if (c && c->kind != VESK_KIND_NONE) {
         c->parent = container;
-        c->ancestor = container;
+        if (vesk_node* up = ancestorOf(*c)) *up = container;
     }
 }
 

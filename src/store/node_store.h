@@ -11,11 +11,11 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/ordered_map.h"
+#include "store/comment_table.h"
 #include "store/seq.h"
 #include "store/text.h"
 #include "store/text_arena.h"
@@ -24,7 +24,9 @@
 namespace vesk {
 
 // What the non-string kinds hold beyond their comment; each kind carries only
-// its own fields.
+// its own fields. The containers, which alone can be ancestors of other
+// nodes, also hold their ancestor link (see NodeStore::canAttach): strings
+// and rows are never on a chain of them, so their slots need no room for it.
 using Entries = OrderedMap<vesk_node, Text, Seq<std::pair<Text, vesk_node>>>;  // key -> child
 using Cells = OrderedMap<Text, Text, Seq<std::pair<Text, Text>>>;             // column -> text
 using Items = Seq<vesk_node>;
@@ -32,20 +34,29 @@ using Columns = Seq<Text>;
 static_assert(sizeof(Entries) == 32 && sizeof(Cells) == 32);
 static_assert(sizeof(std::pair<Text, vesk_node>) == 12 && sizeof(std::pair<Text, Text>) == 16);
 
+// A container's ancestor link: some ancestor of the container, 0 exactly
+// when it has no parent; a shortcut towards the top of its tree, kept short
+// by NodeStore::canAttach. The bodies had no padding to take it, so each
+// grows by 8 bytes (they are 8-byte aligned) while every slot shrinks by 4;
+// containers are a minority of the nodes.
 struct BlockBody {
     Entries entries;
+    vesk_node ancestor = 0;
 };
 struct ArrayBody {
     Text headerComment;
+    vesk_node ancestor = 0;
     Items items;
 };
 struct TableBody {
     Text headerComment;
+    vesk_node ancestor = 0;
     Items items;  // row nodes
     Columns columns;
 };
 struct KeyedTableBody {
     Text headerComment;
+    vesk_node ancestor = 0;
     Entries entries;  // row key -> row node
     Columns columns;
 };
@@ -57,8 +68,9 @@ inline bool hasBodyKind(unsigned kind) noexcept {
     return kind >= VESK_KIND_BLOCK && kind <= VESK_KIND_ROW;
 }
 
-// 20 bytes: a string node's text and a container's body share their place,
-// and the comment, which few nodes have, is kept beside the slots.
+// 16 bytes: a string node's text and a container's body share their place,
+// a container's ancestor link lives in its body, and the comment, which few
+// nodes have, is kept beside the slots.
 #pragma pack(push, 4)
 struct NodeSlot {
     NodeSlot() noexcept : text_() {}
@@ -86,11 +98,9 @@ struct NodeSlot {
     // The container that lists this node, 0 when none. A container walks,
     // exports and releases only the children whose link names it, so a
     // stale or foreign handle stored in it can never reach another's node.
+    // Of a free slot: the next slot of the free list, 0 for the last; read
+    // it as a parent only once `kind` says the slot is live.
     vesk_node parent = 0;
-    // Some ancestor of the node, 0 exactly when it has no parent: a shortcut
-    // towards the top of its tree, kept short by NodeStore::canAttach. Of a
-    // free slot: the next slot of the free list, 0 for the last.
-    vesk_node ancestor = 0;
     std::uint8_t kind = VESK_KIND_NONE;
     // Whether the store holds a comment for this slot (most have none, so
     // comments live beside the slots: see NodeStore::comment).
@@ -105,7 +115,7 @@ private:
     void clearPayload() noexcept;
 };
 #pragma pack(pop)
-static_assert(sizeof(NodeSlot) == 20);
+static_assert(sizeof(NodeSlot) == 16);
 
 // Per-kind views of a slot's body: null when the kind has no such field.
 Entries* entriesOf(NodeSlot& s) noexcept;                 // block, keyed table
@@ -118,6 +128,8 @@ const Items* itemsOf(const NodeSlot& s) noexcept;
 const Text* headerCommentOf(const NodeSlot& s) noexcept;
 const Columns* columnsOf(const NodeSlot& s) noexcept;
 const Cells* cellsOf(const NodeSlot& s) noexcept;
+vesk_node* ancestorOf(NodeSlot& s) noexcept;              // block, array, table, keyed table
+const vesk_node* ancestorOf(const NodeSlot& s) noexcept;
 
 inline bool isContainerKind(unsigned kind) noexcept {
     return kind >= VESK_KIND_BLOCK && kind <= VESK_KIND_KEYED_TABLE;
@@ -154,7 +166,7 @@ public:
     // without recursion or allocation, so it never fails.
     void releaseNode(vesk_node h) noexcept;
 
-    // Whether `child` may be attached to `container`, a live node: a live
+    // Whether `child` may be attached to `container`, a live container: a live
     // child must have no parent yet (not even this container), must not be
     // the root, and must not be the container or one of its ancestors.
     // Handles that name no live node may always be stored. Amortised
@@ -177,7 +189,7 @@ public:
     // is released or reused.
     const Text& comment(vesk_node h) const noexcept {
         const NodeSlot* s = slotAt(h);
-        return s && s->commented ? comments_.find(h)->second : kNoComment;
+        return s && s->commented ? *comments_.find(h) : kNoComment;
     }
     // Replaces the comment of the slot `h` (which must exist); the empty
     // text removes it. Throws std::bad_alloc with the store unchanged.
@@ -289,13 +301,13 @@ private:
     std::vector<std::unique_ptr<NodeSlot[]>> pages_;
     std::size_t size_ = 0;      // slots in use or free, slot 0 included
     std::size_t capacity_ = 0;  // slots the pages hold
-    // The free list runs through the free slots' ancestor links, most
+    // The free list runs through the free slots' parent links, most
     // recently released first, so releasing never allocates.
     vesk_node freeHead_ = 0;
     std::size_t freeCount_ = 0;
     vesk_node root_ = 0;
     // The comments of the slots marked `commented`, by handle.
-    std::unordered_map<vesk_node, Text> comments_;
+    CommentTable comments_;
     static const Text kNoComment;
 };
 

@@ -35,7 +35,9 @@ std::string describeStore(const NodeStore& store) {
     std::ostringstream out;
     for (vesk_node h = 1; h < store.slotCount(); ++h) {
         const NodeSlot& s = *store.slotAt(h);
-        out << h << ": kind " << int(s.kind) << " parent " << s.parent << " comment '" << store.comment(h) << "'";
+        out << h << ": kind " << int(s.kind);
+        if (s.kind != VESK_KIND_NONE) out << " parent " << s.parent;  // of a free slot: the free list's link
+        out << " comment '" << store.comment(h) << "'";
         if (s.kind == VESK_KIND_STRING) out << " text '" << s.text() << "'";
         if (const auto* hc = headerCommentOf(s)) out << " header '" << *hc << "'";
         if (const auto* cols = columnsOf(s)) {
@@ -69,7 +71,7 @@ std::string storeProblems(const NodeStore& store) {
         if (h == 0 || h >= n) return "free list names slot " + std::to_string(h);
         if (!free.insert(h).second) return "slot " + std::to_string(h) + " listed twice as free";
         const NodeSlot& s = *store.slotAt(h);
-        if (s.kind != VESK_KIND_NONE || s.parent != 0 || !s.text().empty()) {
+        if (s.kind != VESK_KIND_NONE || !s.text().empty()) {
             return "free slot " + std::to_string(h) + " is not empty";
         }
     }
@@ -102,14 +104,17 @@ std::string storeProblems(const NodeStore& store) {
             for (vesk_node child : childrenOf(*parent)) listed = listed || child == h;
             if (!listed) return "slot " + std::to_string(h) + " not listed by its parent";
         }
+        // Only containers keep an ancestor link; the walk up checks every
+        // node for cycles all the same.
+        const vesk_node* link = ancestorOf(s);
         std::size_t steps = 0;
-        bool ancestorFound = s.ancestor == 0;
+        bool ancestorFound = !link || *link == 0;
         for (vesk_node up = s.parent; store.slotAt(up); up = store.slotAt(up)->parent) {
             if (++steps > n) return "slot " + std::to_string(h) + " is its own ancestor";
-            ancestorFound = ancestorFound || up == s.ancestor;
+            ancestorFound = ancestorFound || up == *link;
         }
-        if ((s.ancestor == 0) != (s.parent == 0) || !ancestorFound) {
-            return "slot " + std::to_string(h) + " has ancestor link " + std::to_string(s.ancestor) +
+        if ((link && (*link == 0) != (s.parent == 0)) || !ancestorFound) {
+            return "slot " + std::to_string(h) + " has ancestor link " + std::to_string(*link) +
                    ", not one of its ancestors";
         }
     }

@@ -16,8 +16,8 @@ std::string describeStore(const NodeStore& store);
 // reserved; the free list without duplicates, naming exactly the slots of
 // kind 0; every index naming each key at its position; every parent link
 // naming a live container that lists the node, without cycles; every
-// ancestor link naming one of the node's ancestors, 0 exactly when it has no
-// parent.
+// container's ancestor link naming one of its ancestors, 0 exactly when it
+// has no parent.
 std::string storeProblems(const NodeStore& store);
 
 }  // namespace vesk::test

@@ -1,0 +1,59 @@
+#include "store/comment_table.h"
+
+namespace vesk {
+
+void CommentTable::set(vesk_node h, Text&& text) {
+    if (count_ != 0) {
+        for (std::size_t i = homeOf(h); entries_[i].handle != kEmpty; i = next(i)) {
+            if (entries_[i].handle == h) {
+                entries_[i].text = std::move(text);
+                return;
+            }
+        }
+    }
+    if ((count_ + 1) * 4 > capacity() * 3) {
+        // The bigger table is made before anything moves into it.
+        const unsigned bits = entries_ ? 64 - shift_ + 1 : kFirstBits;
+        CommentTable grown;
+        grown.entries_ = std::make_unique<Entry[]>(std::size_t(1) << bits);
+        grown.shift_ = 64 - bits;
+        for (std::size_t i = 0, n = capacity(); i < n; ++i) {
+            if (entries_[i].handle != kEmpty) grown.place(entries_[i].handle, std::move(entries_[i].text));
+        }
+        swap(grown);
+    }
+    place(h, std::move(text));
+}
+
+void CommentTable::place(vesk_node h, Text&& text) noexcept {
+    std::size_t i = homeOf(h);
+    while (entries_[i].handle != kEmpty) i = next(i);
+    entries_[i].handle = h;
+    entries_[i].text = std::move(text);
+    ++count_;
+}
+
+void CommentTable::erase(vesk_node h) noexcept {
+    if (count_ == 0) return;
+    std::size_t hole = homeOf(h);
+    while (entries_[hole].handle != h) {
+        if (entries_[hole].handle == kEmpty) return;
+        hole = next(hole);
+    }
+    entries_[hole].text = Text();
+    // Each later entry of the run moves into the hole when its search starts
+    // at or before the hole, so every entry stays reachable from its home
+    // without crossing an empty one.
+    const std::size_t mask = capacity() - 1;
+    for (std::size_t j = next(hole); entries_[j].handle != kEmpty; j = next(j)) {
+        if (((j - homeOf(entries_[j].handle)) & mask) >= ((j - hole) & mask)) {
+            entries_[hole] = std::move(entries_[j]);
+            hole = j;
+        }
+    }
+    entries_[hole].handle = kEmpty;
+    entries_[hole].text = Text();
+    --count_;
+}
+
+}  // namespace vesk

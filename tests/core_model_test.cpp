@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/value.h"
@@ -119,6 +121,101 @@ TEST(OrderedMap, FrontRemovalsStayInvisible) {
     std::reverse(want.begin(), want.end());
     expectKeys(m, want);
     EXPECT_EQ(m.at("k99"), value(99));
+}
+
+// Scripts of edits around the size at which a map builds its index, where
+// small maps move their pairs down and indexed ones widen a gap at the front.
+// After every step the map must match a plain list of pairs: order,
+// positions, values, and removed keys no longer found.
+TEST(OrderedMap, EditsMatchAPlainListAroundTheIndexSize) {
+    using Map = OrderedMap<std::string>;
+    using List = std::vector<std::pair<std::string, std::string>>;
+    // f: remove the first pair, m: the middle one, b: the last one,
+    // a: append a new key, u: update the value of the first key in place,
+    // r: reserve room for ten more, s: reverse the pairs and reindex,
+    // i: reindex without reordering, v: move out and back.
+    struct Case {
+        const char* name;
+        std::size_t keys;
+        const char* script;
+    } cases[] = {
+        {"small map emptied from the front", 5, "fffff"},
+        {"small map refilled past the index size", 6, "ffaaaafaaaaff"},
+        {"index size reached and left from the front", 8, "afafafaffffffffaaaaaaaaaa"},
+        {"indexed map emptied from the front", 12, "ffffffffffff"},
+        {"indexed map emptied, refilled and emptied", 20, "ffffffffffffffffffffaaaaaaaaaaaaffffffffffff"},
+        {"gap kept while the index grows", 9, "ffffaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaffffffffffffffffffff"},
+        {"gap kept through reserve", 20, "fffffrafffrfffffaaa"},
+        {"gap closed by reordering", 20, "fffffsfffafs"},
+        {"gap kept through reindex", 20, "fffffifffaiff"},
+        {"gap moves with the map", 20, "fffffvfffavffff"},
+        {"removals at both ends and the middle", 24, "fbmfbmafbmfufbmffbbmmaaff"},
+        {"values updated beside the gap", 16, "ffufffuafu"},
+    };
+    for (const Case& c : cases) {
+        Map map;
+        List list;
+        std::vector<std::string> removed;  // keys are never reused: these stay absent
+        std::size_t added = 0;
+        const auto add = [&] {
+            const std::string key = "key " + std::to_string(added++);
+            const std::string value = "value of " + key + ", long enough for the heap";
+            map.insertNew(key, value);
+            list.emplace_back(key, value);
+        };
+        const auto remove = [&](std::size_t pos) {
+            map.erase(pos);
+            removed.push_back(list[pos].first);
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(pos));
+        };
+        for (std::size_t i = 0; i < c.keys; ++i) add();
+        for (const char* op = c.script; *op; ++op) {
+            const std::string context = std::string(c.name) + ", after '" + *op + "' at step " +
+                                        std::to_string(op - c.script);
+            const bool needsPairs = std::string_view("fmbu").find(*op) != std::string_view::npos;
+            ASSERT_FALSE(needsPairs && list.empty()) << context << ": no pair left";
+            switch (*op) {
+                case 'f': remove(0); break;
+                case 'm': remove(list.size() / 2); break;
+                case 'b': remove(list.size() - 1); break;
+                case 'a': add(); break;
+                case 'u':
+                    map.at(list.front().first) = "updated";
+                    list.front().second = "updated";
+                    break;
+                case 'r': map.reserve(map.size() + 10); break;
+                case 's':
+                    std::reverse(map.entries().begin(), map.entries().end());
+                    map.reindex();
+                    std::reverse(list.begin(), list.end());
+                    break;
+                case 'i': map.reindex(); break;
+                case 'v': {
+                    Map moved(std::move(map));
+                    ASSERT_TRUE(map.empty()) << context;
+                    map = std::move(moved);
+                    break;
+                }
+                default: FAIL() << "unknown step " << *op;
+            }
+            // Read-only: the writable entries() would close the gap.
+            const Map& seen = map;
+            ASSERT_EQ(seen.size(), list.size()) << context;
+            ASSERT_EQ(seen.entries().size(), list.size()) << context;
+            std::size_t pos = 0;
+            for (const auto& [key, value] : seen) {
+                ASSERT_EQ(key, list[pos].first) << context << ", position " << pos;
+                ASSERT_EQ(value, list[pos].second) << context << ", position " << pos;
+                ASSERT_EQ(seen.entryAt(pos).first, key) << context << ", position " << pos;
+                ASSERT_EQ(seen.entries()[pos].first, key) << context << ", position " << pos;
+                ASSERT_EQ(seen.find(key), pos) << context << ", key " << key;
+                ++pos;
+            }
+            for (const std::string& key : removed) {
+                ASSERT_FALSE(seen.contains(key)) << context << ", removed key " << key;
+            }
+        }
+    }
 }
 
 TEST(VeskValue, AccessorsReportTheWrongKind) {

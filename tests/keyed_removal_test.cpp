@@ -4,6 +4,7 @@
 // keys still go last, also after many removals at the front.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,71 @@ TEST(KeyedRemoval, PositionsAndLookupsFollowEveryRemoval) {
             while (!keys.empty()) ASSERT_NO_FATAL_FAILURE(removeOne(s, plan, d, h, keys, step++, context));
             for (const char* key : {"k0", "again", "n1"}) ASSERT_NO_FATAL_FAILURE(add(key));
             ASSERT_NO_FATAL_FAILURE(expectKeys(s, d, h, keys, true, context + ", refilled"));
+            EXPECT_EQ(storeProblems(d->store), "") << context;
+            vesk_doc_free(d);
+        }
+    }
+}
+
+// Read documents hand their maps an index built while the keys were read
+// (blocks), or size it up front (row cells). Around the size at which a map
+// takes an index, such maps lose pairs at the front, take new keys, are put
+// in key order in place and lose the rest, as maps made by hand do.
+TEST(KeyedRemoval, ReadMapsFollowRemovalsAtTheFront) {
+    struct Read {
+        const char* name;
+        const Sequence& sequence;
+        bool ordered;  // whether ordering in place sorts its keys
+        std::string (*text)(const std::vector<std::string>& keys);
+        vesk_node (*find)(const vesk_doc* d);
+    } reads[] = {
+        {"block", kSequences[0], true,
+         [](const std::vector<std::string>& keys) {
+             std::string t = "b {\n";
+             for (const auto& k : keys) t += k + " v" + k + "\n";
+             return t + "}\n";
+         },
+         [](const vesk_doc* d) { return vesk_map_get(d, vesk_doc_root(d), "b", 1); }},
+        {"row", kSequences[2], false,
+         [](const std::vector<std::string>& keys) {
+             std::string names, values;
+             for (const auto& k : keys) {
+                 names += k + " ";
+                 values += "v" + k + " ";
+             }
+             return "t [\n" + names + "\n" + values + "\n]\n";
+         },
+         [](const vesk_doc* d) { return vesk_table_row_at(d, vesk_map_get(d, vesk_doc_root(d), "t", 1), 0); }},
+    };
+    const Plan front = kPlans[0];
+    for (const Read& r : reads) {
+        for (std::size_t count : {2u, 8u, 9u, 10u, 12u, 17u, 40u}) {
+            const std::string context = std::string(r.name) + " of " + std::to_string(count);
+            const Sequence& s = r.sequence;
+            std::vector<std::string> keys;
+            for (std::size_t i = 0; i < count; ++i) keys.push_back("k" + std::to_string(100 + i));
+            const std::string text = r.text(keys);
+            vesk_doc* d = vesk_doc_parse(text.data(), text.size(), nullptr, nullptr);
+            ASSERT_NE(d, nullptr) << context;
+            const vesk_node h = r.find(d);
+            ASSERT_NO_FATAL_FAILURE(expectKeys(s, d, h, keys, true, context + ", read"));
+            std::size_t step = 0;
+            while (keys.size() > count / 2) ASSERT_NO_FATAL_FAILURE(removeOne(s, front, d, h, keys, step++, context));
+            const auto add = [&](const std::string& key) {
+                s.add(d, h, key);
+                keys.push_back(key);
+            };
+            // Two keys in, one out: the map grows back past its read size.
+            for (std::size_t i = 0; i < count / 2 + 2; ++i) {
+                ASSERT_NO_FATAL_FAILURE(add("n" + std::to_string(100 + i)));
+                ASSERT_NO_FATAL_FAILURE(expectKeys(s, d, h, keys, true, context + ", appended"));
+                ASSERT_NO_FATAL_FAILURE(removeOne(s, front, d, h, keys, step++, context));
+                ASSERT_NO_FATAL_FAILURE(add("m" + std::to_string(100 + i)));
+            }
+            vesk_node_order(d, h);
+            if (r.ordered) std::sort(keys.begin(), keys.end());
+            ASSERT_NO_FATAL_FAILURE(expectKeys(s, d, h, keys, true, context + ", ordered"));
+            while (!keys.empty()) ASSERT_NO_FATAL_FAILURE(removeOne(s, front, d, h, keys, step++, context));
             EXPECT_EQ(storeProblems(d->store), "") << context;
             vesk_doc_free(d);
         }

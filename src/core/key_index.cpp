@@ -17,7 +17,7 @@ void KeyIndex::reserve(std::size_t count) {
         while (to[j].pos != 0) j = (j + 1) & mask;
         to[j] = b;
     }
-    fresh[0] = Bucket{static_cast<std::uint32_t>(mask), static_cast<std::uint32_t>(size())};
+    fresh[0] = Bucket{static_cast<std::uint32_t>(mask), static_cast<std::uint32_t>(gap())};
     buckets_ = std::move(fresh);
 }
 
@@ -28,7 +28,6 @@ void KeyIndex::insert(std::uint64_t hash, std::size_t pos) noexcept {
     std::size_t i = tag & mask;
     while (b[i].pos != 0) i = (i + 1) & mask;
     b[i] = Bucket{static_cast<std::uint32_t>(pos + 1), tag};
-    ++buckets_[0].tag;
 }
 
 std::size_t KeyIndex::slotOf(std::uint64_t hash, std::size_t pos) const noexcept {
@@ -55,7 +54,6 @@ void KeyIndex::erase(std::uint64_t hash, std::size_t pos) noexcept {
         hole = i;
     }
     t[hole] = Bucket{0, 0};
-    --buckets_[0].tag;
 }
 
 void KeyIndex::move(std::uint64_t hash, std::size_t from, std::size_t to) noexcept {
@@ -81,7 +79,6 @@ void KeyIndex::shiftInPlace(std::size_t first, std::size_t last, std::ptrdiff_t 
 void KeyIndex::clear() noexcept {
     if (!buckets_) return;
     for (std::size_t i = 0; i < capacity(); ++i) table()[i] = Bucket{0, 0};
-    buckets_[0].tag = 0;
 }
 
 }  // namespace vesk

@@ -5,6 +5,12 @@
 // through a caller-supplied accessor. Open addressing with linear probing and
 // backward-shift deletion keeps the table one flat array; the load never
 // exceeds 3/4. Only reserve allocates; every other operation never fails.
+//
+// Beside the keys, the index keeps its owner's gap: how many positions at
+// the front of the sequence hold no key (an ordered map's slots emptied by
+// removals at the front). Only a map with an index keeps such a gap, so the
+// count lives here, in the index's own allocation, and costs the many small
+// maps without one nothing.
 #pragma once
 
 #include <cstddef>
@@ -42,14 +48,18 @@ public:
     KeyIndex(KeyIndex&&) noexcept = default;
     KeyIndex& operator=(KeyIndex&&) noexcept = default;
 
-    std::size_t size() const noexcept { return buckets_ ? buckets_[0].tag : 0; }
     // Whether the table exists: a map builds it only once it is large.
     bool built() const noexcept { return buckets_ != nullptr; }
+
+    // The owner's gap; 0 until the table exists, and in a fresh table.
+    std::size_t gap() const noexcept { return buckets_ ? buckets_[0].tag : 0; }
+    // Sets the gap. Only for a built index; `gap` stays below 2^32.
+    void setGap(std::size_t gap) noexcept { buckets_[0].tag = static_cast<std::uint32_t>(gap); }
 
     // Position of `key`, or npos. keyAt(pos) yields the key stored at pos.
     template <class KeyAt>
     std::size_t find(std::string_view key, std::uint64_t hash, KeyAt keyAt) const noexcept {
-        if (size() == 0) return npos;
+        if (!buckets_) return npos;
         const std::uint32_t tag = tagOf(hash);
         const std::size_t mask = this->mask();
         for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
@@ -59,8 +69,9 @@ public:
         }
     }
 
-    // Makes room for `count` keys; may throw std::bad_alloc, leaving the
-    // index unchanged. After it, inserting up to `count` keys cannot fail.
+    // Makes room for `count` keys, keeping the gap; may throw std::bad_alloc,
+    // leaving the index unchanged. After it, inserting up to `count` keys
+    // cannot fail.
     void reserve(std::size_t count);
 
     // Records a key known to be absent. Room must have been reserved.
@@ -97,7 +108,7 @@ public:
         }
     }
 
-    // Forgets every key; keeps the table's memory.
+    // Forgets every key; keeps the table's memory and the gap.
     void clear() noexcept;
 
 private:
@@ -121,7 +132,7 @@ private:
     void shiftInPlace(std::size_t first, std::size_t last, std::ptrdiff_t delta) noexcept;
 
     // One allocation: a header bucket holding the mask (as pos) and the
-    // number of keys (as tag), then the table; null until first reserved.
+    // gap (as tag), then the table; null until first reserved.
     // Kept to one pointer because most maps are small and never build it.
     std::unique_ptr<Bucket[]> buckets_;
 };

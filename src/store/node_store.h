@@ -31,7 +31,7 @@ using Entries = OrderedMap<vesk_node, Text, Seq<std::pair<Text, vesk_node>>>;  /
 using Cells = OrderedMap<Text, Text, Seq<std::pair<Text, Text>>>;             // column -> text
 using Items = Seq<vesk_node>;
 using Columns = Seq<Text>;
-static_assert(sizeof(Entries) == 32 && sizeof(Cells) == 32);
+static_assert(sizeof(Entries) == 24 && sizeof(Cells) == 24);
 static_assert(sizeof(std::pair<Text, vesk_node>) == 12 && sizeof(std::pair<Text, Text>) == 16);
 
 // A container's ancestor link: some ancestor of the container, 0 exactly

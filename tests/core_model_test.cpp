@@ -134,23 +134,25 @@ TEST(OrderedMap, EditsMatchAPlainListAroundTheIndexSize) {
     // a: append a new key, u: update the value of the first key in place,
     // r: reserve room for ten more, s: reverse the pairs and reindex,
     // i: reindex without reordering, v: move out and back.
+    constexpr std::size_t K = Map::kLinearKeys;  // the largest map without an index
+    const auto runOf = [](char op, std::size_t n) { return std::string(n, op); };
     struct Case {
         const char* name;
         std::size_t keys;
-        const char* script;
+        std::string script;
     } cases[] = {
         {"small map emptied from the front", 5, "fffff"},
-        {"small map refilled past the index size", 6, "ffaaaafaaaaff"},
-        {"index size reached and left from the front", 8, "afafafaffffffffaaaaaaaaaa"},
-        {"indexed map emptied from the front", 12, "ffffffffffff"},
-        {"indexed map emptied, refilled and emptied", 20, "ffffffffffffffffffffaaaaaaaaaaaaffffffffffff"},
-        {"gap kept while the index grows", 9, "ffffaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaffffffffffffffffffff"},
-        {"gap kept through reserve", 20, "fffffrafffrfffffaaa"},
-        {"gap closed by reordering", 20, "fffffsfffafs"},
-        {"gap kept through reindex", 20, "fffffifffaiff"},
-        {"gap moves with the map", 20, "fffffvfffavffff"},
-        {"removals at both ends and the middle", 24, "fbmfbmafbmfufbmffbbmmaaff"},
-        {"values updated beside the gap", 16, "ffufffuafu"},
+        {"small map refilled past the index size", 6, "ff" + runOf('a', K) + "f" + runOf('a', 4) + "ff"},
+        {"index size reached and left from the front", K, "afafafaf" + runOf('f', K) + runOf('a', K + 2)},
+        {"indexed map emptied from the front", K + 4, runOf('f', K + 4)},
+        {"indexed map emptied, refilled and emptied", K + 12, runOf('f', K + 12) + runOf('a', K + 4) + runOf('f', K + 4)},
+        {"gap kept while the index grows", K + 1, "ffff" + runOf('a', 3 * K) + runOf('f', 2 * K)},
+        {"gap kept through reserve", K + 12, "fffffrafffrfffffaaa"},
+        {"gap closed by reordering", K + 12, "fffffsfffafs"},
+        {"gap kept through reindex", K + 12, "fffffifffaiff"},
+        {"gap moves with the map", K + 12, "fffffvfffavffff"},
+        {"removals at both ends and the middle", K + 16, "fbmfbmafbmfufbmffbbmmaaff"},
+        {"values updated beside the gap", K + 8, "ffufffuafu"},
     };
     for (const Case& c : cases) {
         Map map;
@@ -169,9 +171,9 @@ TEST(OrderedMap, EditsMatchAPlainListAroundTheIndexSize) {
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(pos));
         };
         for (std::size_t i = 0; i < c.keys; ++i) add();
-        for (const char* op = c.script; *op; ++op) {
+        for (const char* op = c.script.c_str(); *op; ++op) {
             const std::string context = std::string(c.name) + ", after '" + *op + "' at step " +
-                                        std::to_string(op - c.script);
+                                        std::to_string(op - c.script.c_str());
             const bool needsPairs = std::string_view("fmbu").find(*op) != std::string_view::npos;
             ASSERT_FALSE(needsPairs && list.empty()) << context << ": no pair left";
             switch (*op) {

@@ -36,8 +36,11 @@ class OrderedMap {
 public:
     using Entry = std::pair<K, V>;
     static constexpr std::size_t npos = KeyIndex::npos;
-    // Up to this many keys are found without an index.
-    static constexpr std::size_t kLinearKeys = 8;
+    // Up to this many keys are found without an index: comparing lengths
+    // first, a scan of a few cache lines costs about what hashing the key
+    // does, and the index of a map of this size would take more memory than
+    // its pairs.
+    static constexpr std::size_t kLinearKeys = 16;
 
     OrderedMap() noexcept = default;
     OrderedMap(OrderedMap&& other) noexcept

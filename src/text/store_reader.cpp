@@ -50,7 +50,7 @@ private:
         bool list;
         Children children;
     };
-    static constexpr std::size_t kLinearKeys = 8;
+    static constexpr std::size_t kLinearKeys = Entries::kLinearKeys;
 
     [[noreturn]] static void reject() { throw NotADocument{}; }
 

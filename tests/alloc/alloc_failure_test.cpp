@@ -54,7 +54,7 @@ std::vector<Step> editingSequence() {
     add("vesk_map_set new key", [](vesk_doc* d, Made& m) { return ok(vesk_map_set(d, m.root, kLong, kLongLen, m.block)); });
     add("vesk_node_comment_set",
         [](vesk_doc* d, Made& m) { return ok(vesk_node_comment_set(d, m.block, kLong, kLongLen)); });
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 20; ++i) {
         add("vesk_map_get_or_insert", [k = longKey(i)](vesk_doc* d, Made& m) {
             return (m.node = vesk_map_get_or_insert(d, m.block, k.data(), k.size())) != 0;
         });
@@ -116,7 +116,7 @@ std::vector<Step> editingSequence() {
     add("vesk_map_set keyed", [](vesk_doc* d, Made& m) { return ok(vesk_map_set(d, m.root, "keyed", 5, m.keyed)); });
     add("vesk_keyed_table_col_append",
         [](vesk_doc* d, Made& m) { return ok(vesk_keyed_table_col_append(d, m.keyed, kLong, kLongLen)); });
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 20; ++i) {
         make("vesk_new_row", &Made::row, vesk_new_row);
         add("vesk_keyed_table_row_set new key", [k = longKey(i)](vesk_doc* d, Made& m) {
             return ok(vesk_keyed_table_row_set(d, m.keyed, k.data(), k.size(), m.row));

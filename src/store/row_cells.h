@@ -104,7 +104,7 @@ public:
     // For rows made in bulk: a row without names is given its values
     // through values(), then takes `names`, shared names that outlive it,
     // with exactly one name per value.
-    void share(const RowNames& names) noexcept { names_ = const_cast<RowNames*>(&names); }
+    void share(RowNames& names) noexcept { names_ = &names; }
     Seq<Text>& values() noexcept { return values_; }
 
     // Visits the cells in order as (name, value) pairs of references.

@@ -34,7 +34,7 @@ public:
 
 private:
     NodeStore& store_;
-    const RowNames* last_ = nullptr;
+    RowNames* last_ = nullptr;
     const void* source_ = nullptr;
 };
 

@@ -119,7 +119,7 @@ private:
     std::vector<Text> names_;   // header_ kept in the store
     // The names the rows of the table being read share; made with its
     // first row.
-    const RowNames* rowNames_ = nullptr;
+    RowNames* rowNames_ = nullptr;
     TextArena decoded_;         // strings with escapes, decoded
 };
 

@@ -409,8 +409,9 @@ VESK_API vesk_status vesk_row_set(vesk_doc *doc, vesk_node row, const char *col,
                                   uint64_t value_len);
 
 /* Removes the row's cell named `col` (later cells move up one place).
- * VESK_NOT_FOUND when absent. The name is not copied, so this cannot fail for
- * lack of memory. */
+ * VESK_NOT_FOUND when absent. The rows of a parsed or ordered table share
+ * their column names; the first change to one row's names gives it its own
+ * copy, so this gives VESK_INVALID when memory runs out. */
 VESK_API vesk_status vesk_row_remove(vesk_doc *doc, vesk_node row, const char *col,
                                      uint64_t col_len);
 

@@ -182,7 +182,8 @@ TEST(Conversions, ImportNumbersHandlesInDocumentOrder) {
     EXPECT_EQ(namesIn(*columnsOf(*store.slotAt(11))), (std::vector<std::string>{"name"}));
     EXPECT_EQ(*headerCommentOf(*store.slotAt(11)), "hk");
     EXPECT_EQ(keysOf(*entriesOf(*store.slotAt(11))), (std::vector<std::string>{"u1", "u2"}));
-    EXPECT_EQ(cellsOf(*store.slotAt(13))->at("name"), "Bo");
+    const Cells& u2 = *cellsOf(*store.slotAt(13));
+    EXPECT_EQ(u2.valueAt(u2.find("name")), "Bo");
 }
 
 TEST(Conversions, RowlessTablesHaveNoColumns) {

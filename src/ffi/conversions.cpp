@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "store/shared_row_names.h"
+
 namespace vesk {
 
 namespace {
@@ -128,19 +130,26 @@ private:
 
     void fillTable(vesk_node h, const Table& t) {
         openTabular(h, t.headerComment, t.rows.empty() ? nullptr : &t.rows.front(), t.rows.size());
-        for (const Row& row : t.rows) fillRow(addItem(h, VESK_KIND_ROW), row);
+        SharedRowNames names(store_);
+        for (const Row& row : t.rows) fillRow(addItem(h, VESK_KIND_ROW), row, names);
     }
 
     void fillKeyedTable(vesk_node h, const KeyedTable& t) {
         openTabular(h, t.headerComment, t.rows.empty() ? nullptr : &t.rows.entryAt(0).second, t.rows.size());
-        for (const auto& [key, row] : t.rows) fillRow(addEntry(h, key, VESK_KIND_ROW), row);
+        SharedRowNames names(store_);
+        for (const auto& [key, row] : t.rows) fillRow(addEntry(h, key, VESK_KIND_ROW), row, names);
     }
 
-    void fillRow(vesk_node h, const Row& row) {
+    // The rows of a table share their names while they run the same.
+    void fillRow(vesk_node h, const Row& row, SharedRowNames& names) {
         if (!row.comment.empty()) store_.setComment(h, store_.keep(row.comment));
         Cells& cells = *cellsOf(slot(h));
-        cells.reserve(row.values.size());
-        for (const auto& [field, text] : row.values) cells.insertNew(store_.keep(field), store_.keep(text));
+        const std::size_t count = row.values.size();
+        cells.values().reserve(count);
+        for (const auto& cell : row.values) cells.values().push_back(store_.keep(cell.second));
+        names.give(
+            cells, nullptr, count, [&](std::size_t i) -> std::string_view { return row.values.entryAt(i).first; },
+            [&](std::size_t i) { return store_.keep(row.values.entryAt(i).first); });
     }
 
     void run() {

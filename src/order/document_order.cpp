@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "store/shared_row_names.h"
 #include "text/export_rules.h"
 
 namespace vesk {
@@ -52,7 +53,7 @@ private:
     void openBlock(vesk_node from, vesk_node to);
     void openArray(vesk_node from, vesk_node to);
     void fill(vesk_node to, vesk_node from, const NodeSlot* owned);
-    void copyRow(vesk_node to, vesk_node from, const NodeSlot& row);
+    void copyRow(vesk_node to, vesk_node from, const NodeSlot& row, SharedRowNames& names);
     // Gives `to` a copy of the comment of the old slot `from`.
     void copyComment(vesk_node to, vesk_node from);
     void fillTable(vesk_node to, vesk_node from, const NodeSlot& s);
@@ -168,7 +169,7 @@ void Rebuilder::setColumns(vesk_node to, const NodeSlot& firstRow) {
     const Cells& cells = *cellsOf(firstRow);
     Columns& columns = *columnsOf(target(to));
     to_.keepRoom(columns, cells.size());
-    for (std::size_t i = 0; i < cells.size(); ++i) columns.push_back(to_.carry(cells.entryAt(i).first));
+    for (std::size_t i = 0; i < cells.size(); ++i) columns.push_back(to_.carry(cells.nameAt(i)));
 }
 
 void Rebuilder::copyComment(vesk_node to, vesk_node from) {
@@ -176,16 +177,18 @@ void Rebuilder::copyComment(vesk_node to, vesk_node from) {
     if (!comment.empty()) to_.setComment(to, to_.carry(comment));
 }
 
-void Rebuilder::copyRow(vesk_node to, vesk_node from, const NodeSlot& row) {
+// The rows of a table share their names in the new store while they run
+// the same, whether they shared them in the old one or not.
+void Rebuilder::copyRow(vesk_node to, vesk_node from, const NodeSlot& row, SharedRowNames& names) {
     copyComment(to, from);
     const Cells& old = *cellsOf(row);
     Cells& cells = *cellsOf(target(to));
-    to_.keepRoom(cells, old.size());
-    for (std::size_t i = 0; i < old.size(); ++i) {
-        const auto& [column, text] = old.entryAt(i);
-        Text name = to_.carry(column);
-        cells.insertNew(std::move(name), to_.carry(text));
-    }
+    Seq<Text>& values = cells.values();
+    to_.keepRoom(values, old.size());
+    for (std::size_t i = 0; i < old.size(); ++i) values.push_back(to_.carry(old.valueAt(i)));
+    names.give(
+        cells, old.names(), old.size(), [&](std::size_t i) { return old.nameAt(i).view(); },
+        [&](std::size_t i) { return to_.carry(old.nameAt(i)); });
 }
 
 void Rebuilder::fillTable(vesk_node to, vesk_node from, const NodeSlot& s) {
@@ -193,6 +196,7 @@ void Rebuilder::fillTable(vesk_node to, vesk_node from, const NodeSlot& s) {
     const Items& items = *itemsOf(s);
     to_.keepRoom(*itemsOf(target(to)), items.size());
     TableRowCheck check(*columnsOf(s));
+    SharedRowNames names(to_);
     bool first = true;
     for (vesk_node item : items) {
         const NodeSlot* r = ownedRow(from_, from, item);
@@ -200,7 +204,7 @@ void Rebuilder::fillTable(vesk_node to, vesk_node from, const NodeSlot& s) {
         check.check(*cellsOf(*r));
         if (first) setColumns(to, *r);
         first = false;
-        copyRow(addItem(to, VESK_KIND_ROW), item, *r);
+        copyRow(addItem(to, VESK_KIND_ROW), item, *r, names);
     }
 }
 
@@ -208,6 +212,7 @@ void Rebuilder::fillKeyedTable(vesk_node to, vesk_node from, const NodeSlot& s) 
     *headerCommentOf(target(to)) = to_.carry(*headerCommentOf(s));
     const Entries& rows = *entriesOf(s);
     to_.keepRoom(*entriesOf(target(to)), rows.size());
+    SharedRowNames names(to_);
     bool first = true;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& [key, item] = rows.entryAt(i);
@@ -215,7 +220,7 @@ void Rebuilder::fillKeyedTable(vesk_node to, vesk_node from, const NodeSlot& s) 
         if (!r) continue;
         if (first) setColumns(to, *r);
         first = false;
-        copyRow(addEntry(to, key, VESK_KIND_ROW), item, *r);
+        copyRow(addEntry(to, key, VESK_KIND_ROW), item, *r, names);
     }
 }
 

@@ -231,6 +231,13 @@ std::vector<vesk_node> NodeStore::freeSlots() const {
 
 const Text NodeStore::kNoComment;
 
+RowNames& NodeStore::newSharedNames(std::size_t count) {
+    auto names = std::make_unique<RowNames>(true);
+    keepRoom(names->map(), count);
+    sharedNames_.push_back(std::move(names));
+    return *sharedNames_.back();
+}
+
 Text NodeStore::keepLong(std::string_view text) {
     if (text.size() > Text::kMaxSize) throw std::length_error("text too long");
     const std::size_t prefix = Text::prefixFor(text.size());

@@ -16,6 +16,7 @@
 
 #include "core/ordered_map.h"
 #include "store/comment_table.h"
+#include "store/row_cells.h"
 #include "store/seq.h"
 #include "store/text.h"
 #include "store/text_arena.h"
@@ -28,11 +29,11 @@ namespace vesk {
 // nodes, also hold their ancestor link (see NodeStore::canAttach): strings
 // and rows are never on a chain of them, so their slots need no room for it.
 using Entries = OrderedMap<vesk_node, Text, Seq<std::pair<Text, vesk_node>>>;  // key -> child
-using Cells = OrderedMap<Text, Text, Seq<std::pair<Text, Text>>>;             // column -> text
+using Cells = RowCells;                                                        // column -> text
 using Items = Seq<vesk_node>;
 using Columns = Seq<Text>;
 static_assert(sizeof(Entries) == 24 && sizeof(Cells) == 24);
-static_assert(sizeof(std::pair<Text, vesk_node>) == 12 && sizeof(std::pair<Text, Text>) == 16);
+static_assert(sizeof(std::pair<Text, vesk_node>) == 12);
 
 // A container's ancestor link: some ancestor of the container, 0 exactly
 // when it has no parent; a shortcut towards the top of its tree, kept short
@@ -244,6 +245,12 @@ public:
         map.reserve(count);
     }
 
+    // Names for rows made in bulk to share (see RowCells::share), with room
+    // for `count` names in the arena; the caller fills them before any row
+    // takes them, and they never change after. They live as long as the
+    // store. Throws std::bad_alloc.
+    RowNames& newSharedNames(std::size_t count);
+
     // Room for `slots` slots in all, so that allocating up to that many
     // moves no slot. Throws std::bad_alloc with the store unchanged.
     void reserve(std::size_t slots);
@@ -259,6 +266,7 @@ public:
         comments_.swap(other.comments_);
         swapTexts(other);
         std::swap(nodeArena_, other.nodeArena_);
+        sharedNames_.swap(other.sharedNames_);
     }
 
     // The free slots, the next to be reused last.
@@ -298,6 +306,9 @@ private:
     TextArena textArena_;
     std::size_t keptBytes_ = 0;  // see keptTextBytes
     TextArena nodeArena_;
+    // Names shared by rows: after the arena, which may hold their room, and
+    // before the slots, whose rows may take them.
+    std::vector<std::unique_ptr<RowNames>> sharedNames_;
     std::vector<std::unique_ptr<NodeSlot[]>> pages_;
     std::size_t size_ = 0;      // slots in use or free, slot 0 included
     std::size_t capacity_ = 0;  // slots the pages hold

@@ -7,12 +7,16 @@
 namespace vesk {
 
 void TableRowCheck::check(const Cells& cells) {
+    if (cells.names() && cells.names() == passed_) return;
     // Cells name distinct fields, so cells that follow the columns one for
     // one name exactly the column set: the usual case costs no lookup.
     if (cells.size() == columns_.size()) {
         std::size_t i = 0;
-        while (i < columns_.size() && cells.entryAt(i).first == columns_[i]) ++i;
-        if (i == columns_.size()) return;
+        while (i < columns_.size() && cells.nameAt(i) == columns_[i]) ++i;
+        if (i == columns_.size()) {
+            passed_ = cells.names();
+            return;
+        }
     }
     if (!setBuilt_) {
         set_.assign(columns_.begin(), columns_.end());
@@ -21,7 +25,7 @@ void TableRowCheck::check(const Cells& cells) {
         setBuilt_ = true;
     }
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        const std::string_view field = cells.entryAt(i).first;
+        const std::string_view field = cells.nameAt(i);
         if (!std::binary_search(set_.begin(), set_.end(), std::string_view(field))) {
             throw std::invalid_argument("Table::append \xE2\x80\x94 unknown field '" + std::string(field) + "'");
         }
@@ -32,6 +36,7 @@ void TableRowCheck::check(const Cells& cells) {
                                         "'");
         }
     }
+    passed_ = cells.names();
 }
 
 }  // namespace vesk

@@ -40,6 +40,7 @@ inline bool readsAsContainer(const NodeSlot* owned) noexcept { return owned && i
 // counting once. The columns must outlive the check.
 class TableRowCheck {
 public:
+    // The store must not change while the check is in use.
     explicit TableRowCheck(const Columns& columns) noexcept : columns_(columns) {}
 
     // Throws std::invalid_argument in the words of Table::append: the first
@@ -53,6 +54,8 @@ private:
     // do not simply follow the columns.
     std::vector<std::string_view> set_;
     bool setBuilt_ = false;
+    // The names of the last row that passed: rows sharing them pass too.
+    const RowNames* passed_ = nullptr;
 };
 
 }  // namespace vesk

@@ -117,6 +117,9 @@ private:
     std::vector<Keyed> entries_;
     std::vector<std::string_view> header_, cells_;
     std::vector<Text> names_;   // header_ kept in the store
+    // The names the rows of the table being read share; made with its
+    // first row.
+    RowNames* rowNames_ = nullptr;
     TextArena decoded_;         // strings with escapes, decoded
 };
 
@@ -457,21 +460,25 @@ void Reader::keepNames() {
     names_.clear();
     names_.reserve(header_.size());
     for (std::string_view name : header_) names_.push_back(texts_.keep(name));
+    rowNames_ = nullptr;
 }
 
-// Cell names borrow the bytes of the kept header names: both live in the
-// store's arena.
+// The rows of a table share one set of names, which borrow the bytes of
+// the kept header names: both live in the store's arena.
 vesk_node Reader::addRow(vesk_node table, Text comment, std::size_t firstCell) {
+    if (!rowNames_) {
+        RowNames& names = store_.newSharedNames(names_.size());
+        for (const Text& name : names_) names.insertNew(Text::borrowing(name));
+        rowNames_ = &names;
+    }
     const vesk_node row = store_.allocKeptNode(VESK_KIND_ROW);
     store_.link(table, row);
     if (!comment.empty()) store_.setComment(row, std::move(comment));
-    NodeSlot& s = slot(row);
-    Cells& cells = *cellsOf(s);
-    store_.keepRoom(cells, names_.size());
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-        Text value = texts_.keep(cells_[firstCell + i]);
-        cells.insertNew(Text::borrowing(names_[i]), std::move(value));
-    }
+    Cells& cells = *cellsOf(slot(row));
+    Seq<Text>& values = cells.values();
+    store_.keepRoom(values, names_.size());
+    for (std::size_t i = 0; i < names_.size(); ++i) values.push_back(texts_.keep(cells_[firstCell + i]));
+    cells.share(*rowNames_);
     return row;
 }
 

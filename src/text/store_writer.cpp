@@ -158,25 +158,29 @@ void StoreWriter::openTabular(const NodeSlot& s, const Cells& header, bool keyed
     if (keyed) out_ += "key";
     for (std::size_t i = 0; i < header.size(); ++i) {
         if (keyed || i != 0) out_ += ' ';
-        quote(header.entryAt(i).first);
+        quote(header.nameAt(i));
     }
     out_ += '\n';
 }
 
 // The row's cells in the order of the first row's, joined by single spaces.
-// Rows usually hold their cells in that order, which spares the lookup.
+// Rows usually share the first row's names, or hold their cells in that
+// order, which spares the lookup.
 void StoreWriter::cells(const Cells& row, const Cells& header) {
+    const bool sameNames = row.names() == header.names();
     for (std::size_t i = 0; i < header.size(); ++i) {
         if (i != 0) out_ += ' ';
-        const std::string_view name = header.entryAt(i).first;
         std::size_t p = i;
-        if (p >= row.size() || row.entryAt(p).first.view() != name) {
-            p = row.find(name);
-            if (p == Cells::npos) {
-                throw std::out_of_range("OrderedMap::at \xE2\x80\x94 key not found: " + std::string(name));
+        if (!sameNames) {
+            const std::string_view name = header.nameAt(i);
+            if (p >= row.size() || row.nameAt(p).view() != name) {
+                p = row.find(name);
+                if (p == Cells::npos) {
+                    throw std::out_of_range("OrderedMap::at \xE2\x80\x94 key not found: " + std::string(name));
+                }
             }
         }
-        quote(row.entryAt(p).second);
+        quote(row.valueAt(p));
     }
 }
 

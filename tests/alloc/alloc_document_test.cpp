@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -203,6 +204,59 @@ TEST(AllocationFailure, EachOrdering) {
             vesk_doc_free(doc);
             return failed;
         });
+        EXPECT_GT(injected, 0u) << c.name;
+    }
+}
+
+// Parsed rows share their names: the first edit of one row's names copies
+// them, and a failure there leaves the row and its table as they were.
+TEST(AllocationFailure, EditsOfRowsThatShareTheirNames) {
+    struct Case {
+        const char* name;
+        const char* table;
+        std::function<vesk_status(vesk_doc*, vesk_node)> edit;
+    };
+    const Case cases[] = {
+        {"vesk_row_set new column", "limits",
+         [](vesk_doc* d, vesk_node r) { return vesk_row_set(d, r, "height", 6, "180", 3); }},
+        {"vesk_row_set existing column", "limits",
+         [](vesk_doc* d, vesk_node r) { return vesk_row_set(d, r, "age", 3, "a text too long to be held inline", 33); }},
+        {"vesk_row_remove", "users", [](vesk_doc* d, vesk_node r) { return vesk_row_remove(d, r, "name", 4); }},
+    };
+    for (const Case& c : cases) {
+        const auto rowOf = [&](vesk_doc* doc) {
+            const vesk_node t = vesk_map_get(doc, vesk_doc_root(doc), c.table, std::strlen(c.table));
+            return vesk_table_row_at(doc, t, 1) ? vesk_table_row_at(doc, t, 1) : vesk_keyed_table_row_at(doc, t, 1);
+        };
+        const std::string edited = [&] {
+            vesk_doc* doc = parseRealistic();
+            EXPECT_EQ(c.edit(doc, rowOf(doc)), VESK_OK) << c.name;
+            std::string text = describeStore(doc->store);
+            vesk_doc_free(doc);
+            return text;
+        }();
+        vesk_doc* doc = nullptr;
+        std::string before;
+        const std::size_t injected = failEachAllocation([&](std::size_t n) {
+            if (!doc) {
+                doc = parseRealistic();
+                before = describeStore(doc->store);
+            }
+            vesk_status status = VESK_OK;
+            const bool failed = armed(n, [&] { status = c.edit(doc, rowOf(doc)); });
+            EXPECT_EQ(storeProblems(doc->store), "") << c.name << " " << n;
+            if (status == VESK_OK) {
+                EXPECT_EQ(describeStore(doc->store), edited) << c.name << " " << n;
+                vesk_doc_free(doc);
+                doc = nullptr;
+            } else {
+                EXPECT_TRUE(failed) << c.name << " " << n;
+                EXPECT_EQ(status, VESK_INVALID) << c.name << " " << n;
+                EXPECT_EQ(describeStore(doc->store), before) << c.name << " left a change, allocation " << n;
+            }
+            return failed;
+        });
+        vesk_doc_free(doc);
         EXPECT_GT(injected, 0u) << c.name;
     }
 }

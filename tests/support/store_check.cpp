@@ -19,6 +19,21 @@ std::string indexProblem(const OrderedMap<V, K, S>& map, vesk_node owner) {
     return {};
 }
 
+// A row's names are found where they stand, one name for each value.
+std::string indexProblem(const Cells& cells, vesk_node owner) {
+    if (cells.size() != (cells.names() ? cells.names()->size() : 0)) {
+        return "slot " + std::to_string(owner) + ": names and values differ in number";
+    }
+    for (std::size_t p = 0; p < cells.size(); ++p) {
+        const std::string_view name = cells.nameAt(p);
+        if (cells.find(name) != p) {
+            return "slot " + std::to_string(owner) + ": name '" + std::string(name) + "' not found at " +
+                   std::to_string(p);
+        }
+    }
+    return {};
+}
+
 std::vector<vesk_node> childrenOf(const NodeSlot& s) {
     std::vector<vesk_node> out;
     if (const auto* e = entriesOf(s)) {

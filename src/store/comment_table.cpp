@@ -11,7 +11,7 @@ void CommentTable::set(vesk_node h, Text&& text) {
             }
         }
     }
-    if ((count_ + 1) * 4 > capacity() * 3) {
+    if ((count_ + 1) * 8 > capacity() * 7) {
         // The bigger table is made before anything moves into it.
         const unsigned bits = entries_ ? 64 - shift_ + 1 : kFirstBits;
         CommentTable grown;

@@ -3,7 +3,8 @@
 // than in every slot: 12-byte entries (a handle and a Text) found by linear
 // probing, removed by shifting the entries after them back, so the table
 // never holds tombstones. It grows to twice its size before its load passes
-// 3/4.
+// 7/8: the store looks up only the handles it knows to be held, and a search
+// for a held handle stays short at that load.
 //
 // Ownership: the table owns the Texts it holds; an owned Text's copy is freed
 // when its entry is replaced or removed, or the table is destroyed.

@@ -1,6 +1,7 @@
 #include "store/node_store.h"
 
 #include <algorithm>
+#include <new>
 #include <cstring>
 #include <stdexcept>
 
@@ -232,10 +233,17 @@ std::vector<vesk_node> NodeStore::freeSlots() const {
 const Text NodeStore::kNoComment;
 
 RowNames& NodeStore::newSharedNames(std::size_t count) {
-    auto names = std::make_unique<RowNames>(true);
-    keepRoom(names->map(), count);
-    sharedNames_.push_back(std::move(names));
-    return *sharedNames_.back();
+    if (sharedNames_.size() == sharedNames_.capacity()) {
+        sharedNames_.reserve(std::max<std::size_t>(8, 2 * sharedNames_.size()));
+    }
+    RowNames* names = new (nodeArena_.allocate(sizeof(RowNames))) RowNames(true);
+    sharedNames_.push_back(names);  // within the room reserved: cannot fail
+    keepRoom(names->map(), count);  // on failure the names stay, empty, until the store goes
+    return *names;
+}
+
+NodeStore::SharedNames::~SharedNames() {
+    for (RowNames* names : *this) names->~RowNames();
 }
 
 Text NodeStore::keepLong(std::string_view text) {

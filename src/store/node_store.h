@@ -306,9 +306,15 @@ private:
     TextArena textArena_;
     std::size_t keptBytes_ = 0;  // see keptTextBytes
     TextArena nodeArena_;
-    // Names shared by rows: after the arena, which may hold their room, and
-    // before the slots, whose rows may take them.
-    std::vector<std::unique_ptr<RowNames>> sharedNames_;
+    // Names shared by rows, made in the node arena: after the arena, which
+    // holds them, and before the slots, whose rows may take them. The arena
+    // frees no object, so their destructors run here.
+    struct SharedNames : std::vector<RowNames*> {
+        SharedNames() noexcept = default;
+        SharedNames(SharedNames&&) noexcept = default;
+        ~SharedNames();
+    };
+    SharedNames sharedNames_;
     std::vector<std::unique_ptr<NodeSlot[]>> pages_;
     std::size_t size_ = 0;      // slots in use or free, slot 0 included
     std::size_t capacity_ = 0;  // slots the pages hold

@@ -1,8 +1,5 @@
 // Exported functions that write documents and nodes as text, and name parse
 // error codes.
-#include <cstdlib>
-#include <cstring>
-#include <string>
 #include <string_view>
 
 #include "ffi/boundary.h"
@@ -14,14 +11,6 @@ namespace {
 
 constexpr vesk_owned_str kNoText{nullptr, 0};
 
-// A C-heap copy of the text with a NUL after it; {NULL, 0} when the heap
-// cannot supply the block.
-vesk_owned_str ownedCopy(const std::string& text) noexcept {
-    char* block = static_cast<char*>(std::malloc(text.size() + 1));
-    if (!block) return kNoText;
-    std::memcpy(block, text.data(), text.size() + 1);
-    return vesk_owned_str{block, text.size()};
-}
 
 // A null unit means one tab; a unit of length 0 means no indentation.
 std::string_view indentUnit(const char* indent, uint64_t len) noexcept {
@@ -39,9 +28,17 @@ vesk_owned_str serialize(const vesk_doc* doc, vesk_node h, const char* indent, u
         }
         const vesk::NodeStore& store = doc->store;
         const std::string_view unit = indentUnit(indent, indentLen);
-        const std::string text = store.slotAt(h) && h != store.root() ? vesk::writeNode(store, h, unit)
-                                                                      : vesk::writeDocument(store, unit);
-        return ownedCopy(text);
+        // The text is written straight into the block handed over; when the
+        // C heap cannot supply it, the result is {NULL, 0} with the record
+        // left clear.
+        try {
+            vesk::CHeapText text = store.slotAt(h) && h != store.root() ? vesk::writeNode(store, h, unit)
+                                                                        : vesk::writeDocument(store, unit);
+            const auto [block, len] = text.release();
+            return vesk_owned_str{block, len};
+        } catch (const vesk::CHeapExhausted&) {
+            return kNoText;
+        }
     });
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "text/c_heap_text.h"
+
 namespace vesk {
 
 namespace {
@@ -31,7 +33,8 @@ std::uint8_t classOf(char c) noexcept { return kByteClass[static_cast<unsigned c
 
 }  // namespace
 
-void appendQuoted(std::string& out, std::string_view s) {
+template <class Out>
+void appendQuoted(Out& out, std::string_view s) {
     if (s.empty() || s == "key") {
         out += '"';
         out += s;
@@ -66,5 +69,8 @@ void appendQuoted(std::string& out, std::string_view s) {
     out.append(s.data() + run, s.size() - run);
     out += '"';
 }
+
+template void appendQuoted(std::string& out, std::string_view s);
+template void appendQuoted(CHeapText& out, std::string_view s);
 
 }  // namespace vesk

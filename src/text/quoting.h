@@ -11,8 +11,9 @@ namespace vesk {
 // back unchanged as a bare word; otherwise between double quotes, with tab,
 // newline, carriage return, double quote and backslash escaped. The empty
 // string and "key" (which would read back as a keyed-table header word) are
-// always quoted. Throws std::bad_alloc with `out` holding a prefix of what
-// was to be appended.
-void appendQuoted(std::string& out, std::string_view s);
+// always quoted. `Out` is std::string or CHeapText. Throws what growing
+// `out` throws, with `out` holding a prefix of what was to be appended.
+template <class Out>
+void appendQuoted(Out& out, std::string_view s);
 
 }  // namespace vesk

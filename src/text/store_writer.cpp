@@ -18,7 +18,7 @@ namespace {
 // bytes never written cost no memory pages.
 constexpr std::size_t kLayoutBytesPerSlot = 8;
 
-// Writes into one growing string. Blocks and arrays are continued from an
+// Writes into one growing text on the C heap, handed to the caller as it is. Blocks and arrays are continued from an
 // explicit stack of frames rather than by recursion; tables and keyed tables
 // are written whole when met, as their rows hold no containers.
 class StoreWriter {
@@ -26,7 +26,7 @@ public:
     StoreWriter(const NodeStore& store, std::string_view indent) noexcept : store_(store), indent_(indent) {}
 
     void reserve(std::size_t bytes) { out_.reserve(bytes); }
-    std::string take() noexcept { return std::move(out_); }
+    CHeapText take() noexcept { return std::move(out_); }
 
     void entries(vesk_node block) {
         stack_.push_back(Frame{block, 0, 0, 0});
@@ -69,7 +69,7 @@ private:
     const NodeStore& store_;
     std::string_view indent_;
     std::string indentation_;  // the unit repeated, as deep as written so far
-    std::string out_;
+    CHeapText out_;
     std::vector<Frame> stack_;
 };
 
@@ -288,7 +288,7 @@ void checkTableRows(const NodeStore& store, vesk_node top) {
 // whole of what is written is known to hold no table row that exporting
 // would have rejected first.
 template <class Write>
-std::string written(const NodeStore& store, vesk_node top, std::string_view indent, std::size_t reserve,
+CHeapText written(const NodeStore& store, vesk_node top, std::string_view indent, std::size_t reserve,
                     Write&& write) {
     StoreWriter w(store, indent);
     w.reserve(reserve);
@@ -303,13 +303,13 @@ std::string written(const NodeStore& store, vesk_node top, std::string_view inde
 
 }  // namespace
 
-std::string writeDocument(const NodeStore& store, std::string_view indent) {
+CHeapText writeDocument(const NodeStore& store, std::string_view indent) {
     const vesk_node root = store.root();
     return written(store, root, indent, store.keptTextBytes() + store.slotCount() * kLayoutBytesPerSlot,
                    [root](StoreWriter& w) { w.entries(root); });
 }
 
-std::string writeNode(const NodeStore& store, vesk_node h, std::string_view indent) {
+CHeapText writeNode(const NodeStore& store, vesk_node h, std::string_view indent) {
     return written(store, h, indent, 0, [h](StoreWriter& w) { w.value(h); });
 }
 

@@ -4,12 +4,14 @@
 // (text/export_rules.h): the text is byte for byte what exportDocument or
 // exportValue followed by the Serializer give, and so is the failure.
 //
-// Both functions only read the store and return a new string. Failures:
+// Both functions only read the store and return a new text in a block of
+// the C heap (see CHeapText), for the caller to take over. Failures:
 // std::invalid_argument in the words of Table::append when an owned row of a
 // table anywhere in what is written does not name exactly its table's
 // columns (the first such row, document order); otherwise
 // std::out_of_range ("OrderedMap::at — key not found: " and the name) when
 // a keyed-table row lacks a column of the table's first row;
+// CHeapExhausted when the C heap cannot supply the text's block;
 // std::bad_alloc. No text is returned then. Walks with an explicit stack, so
 // nesting depth costs heap, not machine stack.
 #pragma once
@@ -18,17 +20,18 @@
 #include <string_view>
 
 #include "store/node_store.h"
+#include "text/c_heap_text.h"
 
 namespace vesk {
 
 // The lines of the root's entries at level 0, each ending in "\n"; the
 // root's comment is not written.
-std::string writeDocument(const NodeStore& store, std::string_view indent);
+CHeapText writeDocument(const NodeStore& store, std::string_view indent);
 
 // The node `h` alone at level 0, without key, comment or final "\n": a
 // string node as its token, a container opening on the current line; a row,
 // a released slot, handle 0 and a handle beyond the store as the empty
 // string.
-std::string writeNode(const NodeStore& store, vesk_node h, std::string_view indent);
+CHeapText writeNode(const NodeStore& store, vesk_node h, std::string_view indent);
 
 }  // namespace vesk

@@ -157,9 +157,10 @@ TEST(AllocationFailure, SerializeDocumentAndNode) {
             vesk_error_clear(&err);
             return failed;
         });
-        // Writing from the store allocates little: the text, the work stack
-        // and the indentation, each failed in turn.
-        EXPECT_GE(injected, 3u) << node;
+        // Writing from the store allocates little beyond its text, which is
+        // on the C heap: the work stack and the indentation, each failed in
+        // turn.
+        EXPECT_GE(injected, 2u) << node;
     }
     vesk_doc_free(doc);
 }

@@ -1,0 +1,94 @@
+// CHeapText: a growing text in one block of the C heap, which is handed to
+// the caller as it is once written, so that a large text is never copied
+// into a block of its own at the end.
+//
+// Ownership: the buffer owns its block until release() hands it over; the
+// block then belongs to the caller, who frees it with free(). Failure: every
+// operation that grows the block throws CHeapExhausted, with the text as it
+// was, when the C heap cannot supply it (growing by realloc moves large
+// blocks by remapping their pages, not by copying them).
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <utility>
+
+namespace vesk {
+
+// The C heap could not supply the block of a text being written.
+struct CHeapExhausted : std::bad_alloc {
+    const char* what() const noexcept override { return "C heap exhausted"; }
+};
+
+class CHeapText {
+public:
+    CHeapText() noexcept = default;
+    CHeapText(CHeapText&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    CHeapText& operator=(CHeapText&&) = delete;
+    CHeapText(const CHeapText&) = delete;
+    CHeapText& operator=(const CHeapText&) = delete;
+    ~CHeapText() { std::free(data_); }
+
+    std::size_t size() const noexcept { return size_; }
+    std::string_view view() const noexcept { return std::string_view(data_ ? data_ : "", size_); }
+
+    // Room for `bytes` bytes of text in all.
+    void reserve(std::size_t bytes) {
+        if (bytes > capacity_) regrow(bytes);
+    }
+    void append(const char* bytes, std::size_t n) {
+        if (n == 0) return;
+        if (n > capacity_ - size_) regrow(grownFor(n));
+        std::memcpy(data_ + size_, bytes, n);
+        size_ += n;
+    }
+    CHeapText& operator+=(std::string_view s) {
+        append(s.data(), s.size());
+        return *this;
+    }
+    CHeapText& operator+=(char c) {
+        if (size_ == capacity_) regrow(grownFor(1));
+        data_[size_++] = c;
+        return *this;
+    }
+
+    // Hands the block over: the text followed by a NUL, in a block just that
+    // large when the heap can shrink it in place or elsewhere. The buffer
+    // is empty afterwards. Throws CHeapExhausted.
+    std::pair<char*, std::size_t> release() {
+        if (!data_) regrow(0);
+        data_[size_] = '\0';  // the block always has the byte after the text's room
+        if (capacity_ > size_ + 1) {
+            if (char* fitted = static_cast<char*>(std::realloc(data_, size_ + 1))) data_ = fitted;
+        }
+        const std::size_t n = std::exchange(size_, 0);
+        capacity_ = 0;
+        return {std::exchange(data_, nullptr), n};
+    }
+
+private:
+    // Doubling, and at least what is asked for.
+    std::size_t grownFor(std::size_t more) const noexcept {
+        const std::size_t wanted = size_ + more;
+        return capacity_ * 2 > wanted ? capacity_ * 2 : wanted < 64 ? 64 : wanted;
+    }
+    void regrow(std::size_t capacity) {
+        // One byte more than the text's room, for the NUL release adds.
+        char* grown = static_cast<char*>(std::realloc(data_, capacity + 1));
+        if (!grown) throw CHeapExhausted();
+        data_ = grown;
+        capacity_ = capacity;
+    }
+
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;  // bytes of text the block has room for, its NUL aside
+};
+
+}  // namespace vesk

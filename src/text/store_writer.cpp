@@ -14,13 +14,14 @@ namespace {
 // Output bytes to reserve for a whole document per slot of the store, beyond
 // the bytes its kept texts take: indentation, separators, quotes and line
 // breaks. Parsed configuration-like documents need about 5 to 6, so 8 writes
-// them without growing the buffer (each growth copies it whole); reserved
-// bytes never written cost no memory pages.
+// them without growing the block; reserved bytes never written cost no
+// memory pages.
 constexpr std::size_t kLayoutBytesPerSlot = 8;
 
-// Writes into one growing text on the C heap, handed to the caller as it is. Blocks and arrays are continued from an
-// explicit stack of frames rather than by recursion; tables and keyed tables
-// are written whole when met, as their rows hold no containers.
+// Writes into one growing text on the C heap, handed to the caller as it
+// is. Blocks and arrays are continued from an explicit stack of frames
+// rather than by recursion; tables and keyed tables are written whole when
+// met, as their rows hold no containers.
 class StoreWriter {
 public:
     StoreWriter(const NodeStore& store, std::string_view indent) noexcept : store_(store), indent_(indent) {}

@@ -175,8 +175,7 @@ void Reader::next() {
         default:
             break;
     }
-    do ++p;
-    while (p != end && isWordByte(*p));
+    p = skipWordBytes(p + 1, end);
     p_ = p;
     const std::string_view word(start, static_cast<std::size_t>(p - start));
     cur_ = Lexeme{word == "key" ? TokenKind::KeyKeyword : TokenKind::Identifier, word};

@@ -107,3 +107,29 @@ TEST(CommentTable, EmptyTableAndSwap) {
         EXPECT_EQ(a.find(h)->view(), "b" + std::to_string(h));
     }
 }
+
+// Adding many at once, into an empty table and into one that must grow
+// several times over, finds each added and each held before.
+TEST(CommentTable, AddNewInBulk) {
+    for (std::size_t held : {0u, 5u, 300u}) {
+        for (std::size_t added : {1u, 7u, 9u, 5000u}) {
+            SCOPED_TRACE(std::to_string(held) + " held, " + std::to_string(added) + " added");
+            CommentTable table;
+            for (vesk_node h = 1; h <= held; ++h) table.set(h, Text::copy("old" + std::to_string(h)));
+            std::vector<CommentTable::Entry> entries;
+            for (std::size_t i = 0; i < added; ++i) {
+                const vesk_node h = static_cast<vesk_node>(100000 + 3 * i);
+                entries.push_back({h, Text::copy("new" + std::to_string(h))});
+            }
+            table.addNew(entries.data(), entries.size());
+            ASSERT_EQ(table.size(), held + added);
+            for (vesk_node h = 1; h <= held; ++h) ASSERT_EQ(table.find(h)->view(), "old" + std::to_string(h));
+            for (std::size_t i = 0; i < added; ++i) {
+                const vesk_node h = static_cast<vesk_node>(100000 + 3 * i);
+                ASSERT_NE(table.find(h), nullptr) << h;
+                ASSERT_EQ(table.find(h)->view(), "new" + std::to_string(h));
+            }
+            EXPECT_EQ(table.find(100001), nullptr);
+        }
+    }
+}

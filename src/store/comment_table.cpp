@@ -11,18 +11,33 @@ void CommentTable::set(vesk_node h, Text&& text) {
             }
         }
     }
-    if ((count_ + 1) * 8 > capacity() * 7) {
-        // The bigger table is made before anything moves into it.
-        const unsigned bits = entries_ ? 64 - shift_ + 1 : kFirstBits;
-        CommentTable grown;
-        grown.entries_ = std::make_unique<Entry[]>(std::size_t(1) << bits);
-        grown.shift_ = 64 - bits;
-        for (std::size_t i = 0, n = capacity(); i < n; ++i) {
-            if (entries_[i].handle != kEmpty) grown.place(entries_[i].handle, std::move(entries_[i].text));
-        }
-        swap(grown);
-    }
+    reserve(1);
     place(h, std::move(text));
+}
+
+void CommentTable::addNew(Entry* entries, std::size_t count) {
+    reserve(count);
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < count; ++i) {
+#if defined(__GNUC__)
+        if (i + kAhead < count) __builtin_prefetch(&entries_[homeOf(entries[i + kAhead].handle)]);
+#endif
+        place(entries[i].handle, std::move(entries[i].text));
+    }
+}
+
+void CommentTable::reserve(std::size_t more) {
+    if ((count_ + more) * 8 <= capacity() * 7) return;
+    unsigned bits = entries_ ? 64 - shift_ + 1 : kFirstBits;
+    while ((count_ + more) * 8 > (std::size_t(1) << bits) * 7) ++bits;
+    // The bigger table is made before anything moves into it.
+    CommentTable grown;
+    grown.entries_ = std::make_unique<Entry[]>(std::size_t(1) << bits);
+    grown.shift_ = 64 - bits;
+    for (std::size_t i = 0, n = capacity(); i < n; ++i) {
+        if (entries_[i].handle != kEmpty) grown.place(entries_[i].handle, std::move(entries_[i].text));
+    }
+    swap(grown);
 }
 
 void CommentTable::place(vesk_node h, Text&& text) noexcept {

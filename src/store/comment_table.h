@@ -25,6 +25,9 @@
 namespace vesk {
 
 class CommentTable {
+    // Handle 0 is never a slot's: it marks an empty entry.
+    static constexpr vesk_node kEmpty = 0;
+
 public:
     CommentTable() noexcept = default;
     CommentTable(CommentTable&&) noexcept = default;
@@ -46,6 +49,18 @@ public:
     // table and `text` unchanged.
     void set(vesk_node h, Text&& text);
 
+    // A comment for a handle that has none yet.
+    struct Entry {
+        vesk_node handle = kEmpty;
+        Text text;
+    };
+    // Holds each entry's text (not empty) as the comment of its handle (not
+    // 0, none held yet, each once), taking the texts. The table grows once
+    // for all of them, and the entries are placed a few ahead of where
+    // they are looked up, so that placing many, as a parse does, waits on
+    // memory far less than one set() each. Throws std::bad_alloc with the
+    // table and the entries unchanged.
+    void addNew(Entry* entries, std::size_t count);
     // Drops the comment of `h`, if one is held.
     void erase(vesk_node h) noexcept;
 
@@ -56,14 +71,8 @@ public:
     }
 
 private:
-    // Handle 0 is never a slot's: it marks an empty entry.
-    static constexpr vesk_node kEmpty = 0;
     static constexpr unsigned kFirstBits = 3;  // 8 entries at first
 
-    struct Entry {
-        vesk_node handle = kEmpty;
-        Text text;
-    };
     static_assert(sizeof(Entry) == 12);
 
     std::size_t capacity() const noexcept { return entries_ ? std::size_t(1) << (64 - shift_) : 0; }
@@ -73,6 +82,9 @@ private:
     std::size_t homeOf(vesk_node h) const noexcept {
         return static_cast<std::size_t>((std::uint64_t(h) * 0x9E3779B97F4A7C15ull) >> shift_);
     }
+    // Makes room for `more` handles not held yet: the table grows to the
+    // size that keeps its load at most 7/8.
+    void reserve(std::size_t more);
     // Puts an entry for a handle not held into a table with room for it.
     void place(vesk_node h, Text&& text) noexcept;
 

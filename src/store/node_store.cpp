@@ -272,6 +272,11 @@ void NodeStore::setComment(vesk_node h, Text text) {
     }
 }
 
+void NodeStore::addNewComments(std::vector<CommentTable::Entry>& comments) {
+    comments_.addNew(comments.data(), comments.size());
+    for (const CommentTable::Entry& e : comments) at(e.handle).commented = true;
+}
+
 void NodeStore::releaseNode(vesk_node h) noexcept {
     NodeSlot* top = slotAt(h);
     if (!top || top->kind == VESK_KIND_NONE) return;

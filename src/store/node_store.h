@@ -195,6 +195,11 @@ public:
     // Replaces the comment of the slot `h` (which must exist); the empty
     // text removes it. Throws std::bad_alloc with the store unchanged.
     void setComment(vesk_node h, Text text);
+    // Gives each slot of `comments` (live, without a comment, each once) its
+    // text (not empty), taking the texts: for a parse, which learns its
+    // comments one by one. Throws std::bad_alloc with the store and the
+    // entries unchanged.
+    void addNewComments(std::vector<CommentTable::Entry>& comments);
 
     // A Text of `text` that borrows from the store's arena, for texts read
     // in bulk (a parse, a rebuild): they stay until the store is destroyed.

@@ -38,41 +38,60 @@ public:
     // A Text of `text` borrowing from the store's arena, as NodeStore::keep.
     Text keep(std::string_view text) {
         const std::size_t len = text.size();
-        if (len <= Text::kInlineSize || len > kMaxCached) return store_.keep(text);
-        std::uint64_t a, b, c;
-        load(text.data(), len, a, b, c);
-        const std::uint64_t mixed = (a ^ (b * 0x9E3779B97F4A7C15u) ^ (c * 0xC2B2AE3D27D4EB4Fu) ^ len) * 0xFF51AFD7ED558CCDu;
-        Slot& s = slots_[mixed >> shift_];
-        if (s.a == a && s.b == b && s.c == c && s.text.size() == len) return store_.keepAgain(s.text);
+        if (!cached(len)) return store_.keep(text);
+        Words w;
+        load(text.data(), len, w);
+        Slot& s = slotOf(w, len);
+        if (s.a == w.a && s.b == w.b && s.c == w.c && s.text.size() == len) return store_.keepAgain(s.text);
         Text kept = store_.keep(text);
-        s.a = a;
-        s.b = b;
-        s.c = c;
+        s.a = w.a;
+        s.b = w.b;
+        s.c = w.c;
         s.text = Text::borrowing(kept);
         return kept;
+    }
+
+    // Starts loading the slot `text` will be looked up in, so that a keep()
+    // of it a little later finds the slot in the cache: the slots are read
+    // in no order, and most of a lookup's time is this load.
+    void prefetch(std::string_view text) const noexcept {
+#if defined(__GNUC__)
+        const std::size_t len = text.size();
+        if (!cached(len)) return;
+        Words w;
+        load(text.data(), len, w);
+        __builtin_prefetch(&slotOf(w, len));
+#else
+        (void)text;
+#endif
     }
 
 private:
     static constexpr std::size_t kMaxCached = 24;
 
+    static bool cached(std::size_t len) noexcept { return len > Text::kInlineSize && len <= kMaxCached; }
+
+    struct Words {
+        std::uint64_t a, b, c;
+    };
+
     // The text's bytes in three words that, with its length, tell it apart
     // from every other text of 4 to 24 bytes; reads no byte outside it.
-    static void load(const char* p, std::size_t len, std::uint64_t& a, std::uint64_t& b,
-                     std::uint64_t& c) noexcept {
-        c = 0;
+    static void load(const char* p, std::size_t len, Words& w) noexcept {
+        w.c = 0;
         if (len > 16) {
-            std::memcpy(&a, p, 8);
-            std::memcpy(&b, p + 8, 8);
-            std::memcpy(&c, p + len - 8, 8);
+            std::memcpy(&w.a, p, 8);
+            std::memcpy(&w.b, p + 8, 8);
+            std::memcpy(&w.c, p + len - 8, 8);
         } else if (len >= 8) {
-            std::memcpy(&a, p, 8);
-            std::memcpy(&b, p + len - 8, 8);
+            std::memcpy(&w.a, p, 8);
+            std::memcpy(&w.b, p + len - 8, 8);
         } else {
             std::uint32_t lo, hi;
             std::memcpy(&lo, p, 4);
             std::memcpy(&hi, p + len - 4, 4);
-            a = lo;
-            b = hi;
+            w.a = lo;
+            w.b = hi;
         }
     }
 
@@ -80,6 +99,11 @@ private:
         std::uint64_t a = 0, b = 0, c = 0;
         Text text;  // borrowed; the empty text while the slot is unused
     };
+
+    Slot& slotOf(const Words& w, std::size_t len) const noexcept {
+        const std::uint64_t mixed = (w.a ^ (w.b * 0x9E3779B97F4A7C15u) ^ (w.c * 0xC2B2AE3D27D4EB4Fu) ^ len) * 0xFF51AFD7ED558CCDu;
+        return slots_[mixed >> shift_];
+    }
 
     NodeStore& store_;
     std::unique_ptr<Slot[]> slots_;

@@ -121,6 +121,9 @@ private:
     // first row.
     RowNames* rowNames_ = nullptr;
     TextArena decoded_;         // strings with escapes, decoded
+    // The comments of the nodes read, given to the store all at once at the
+    // end, which is much faster than one by one.
+    std::vector<CommentTable::Entry> comments_;
 };
 
 // The scanning loops work on local copies of the cursor: p_ and end_ are
@@ -178,6 +181,7 @@ void Reader::next() {
     p = skipWordBytes(p + 1, end);
     p_ = p;
     const std::string_view word(start, static_cast<std::size_t>(p - start));
+    texts_.prefetch(word);
     cur_ = Lexeme{word == "key" ? TokenKind::KeyKeyword : TokenKind::Identifier, word};
 }
 
@@ -215,6 +219,7 @@ void Reader::lexString() {
     ++p_;  // the closing quote
     if (!escaped) {
         cur_ = Lexeme{TokenKind::String, std::string_view(begin, raw)};
+        texts_.prefetch(cur_.text);
         return;
     }
     char* out = decoded_.reserve(raw);
@@ -336,7 +341,7 @@ vesk_node Reader::addNode(std::uint8_t kind, Text comment, std::string_view key)
         addKeyed(parent.children, key, h);
     }
     store_.link(parent.node, h);
-    if (!comment.empty()) store_.setComment(h, std::move(comment));
+    if (!comment.empty()) comments_.push_back({h, std::move(comment)});
     return h;
 }
 
@@ -472,7 +477,7 @@ vesk_node Reader::addRow(vesk_node table, Text comment, std::size_t firstCell) {
     }
     const vesk_node row = store_.allocKeptNode(VESK_KIND_ROW);
     store_.link(table, row);
-    if (!comment.empty()) store_.setComment(row, std::move(comment));
+    if (!comment.empty()) comments_.push_back({row, std::move(comment)});
     Cells& cells = *cellsOf(slot(row));
     Seq<Text>& values = cells.values();
     store_.keepRoom(values, names_.size());
@@ -556,6 +561,7 @@ void Reader::readAll() {
         } else if (open_.size() == 1) {
             if (kind == TokenKind::EndOfFile) {
                 close();
+                store_.addNewComments(comments_);
                 break;
             }
             parseEntry();

@@ -1,5 +1,7 @@
 #include "store/comment_table.h"
 
+#include "store/compiler_hints.h"
+
 namespace vesk {
 
 void CommentTable::set(vesk_node h, Text&& text) {
@@ -19,9 +21,7 @@ void CommentTable::addNew(Entry* entries, std::size_t count) {
     reserve(count);
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < count; ++i) {
-#if defined(__GNUC__)
-        if (i + kAhead < count) __builtin_prefetch(&entries_[homeOf(entries[i + kAhead].handle)]);
-#endif
+        if (i + kAhead < count) prefetch(&entries_[homeOf(entries[i + kAhead].handle)]);
         place(entries[i].handle, std::move(entries[i].text));
     }
 }

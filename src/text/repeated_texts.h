@@ -18,6 +18,7 @@
 #include <memory>
 #include <string_view>
 
+#include "store/compiler_hints.h"
 #include "store/node_store.h"
 
 namespace vesk {
@@ -36,9 +37,28 @@ public:
     }
 
     // A Text of `text` borrowing from the store's arena, as NodeStore::keep.
+    // Inline for the texts the cache skips (most are short and inline).
     Text keep(std::string_view text) {
+        if (!cached(text.size())) return store_.keep(text);
+        return keepCached(text);
+    }
+
+    // Starts loading the slot `text` will be looked up in, so that a keep()
+    // of it a little later finds the slot in the cache: the slots are read
+    // in no order, and most of a lookup's time is this load.
+    void prefetch(std::string_view text) const noexcept {
         const std::size_t len = text.size();
-        if (!cached(len)) return store_.keep(text);
+        if (!cached(len)) return;
+        Words w;
+        load(text.data(), len, w);
+        vesk::prefetch(&slotOf(w, len));
+    }
+
+private:
+    static constexpr std::size_t kMaxCached = 24;
+
+    VESK_NOINLINE Text keepCached(std::string_view text) {
+        const std::size_t len = text.size();
         Words w;
         load(text.data(), len, w);
         Slot& s = slotOf(w, len);
@@ -50,24 +70,6 @@ public:
         s.text = Text::borrowing(kept);
         return kept;
     }
-
-    // Starts loading the slot `text` will be looked up in, so that a keep()
-    // of it a little later finds the slot in the cache: the slots are read
-    // in no order, and most of a lookup's time is this load.
-    void prefetch(std::string_view text) const noexcept {
-#if defined(__GNUC__)
-        const std::size_t len = text.size();
-        if (!cached(len)) return;
-        Words w;
-        load(text.data(), len, w);
-        __builtin_prefetch(&slotOf(w, len));
-#else
-        (void)text;
-#endif
-    }
-
-private:
-    static constexpr std::size_t kMaxCached = 24;
 
     static bool cached(std::size_t len) noexcept { return len > Text::kInlineSize && len <= kMaxCached; }
 

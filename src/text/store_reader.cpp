@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/key_index.h"
+#include "store/compiler_hints.h"
 #include "store/text_arena.h"
 #include "text/byte_classes.h"
 #include "text/repeated_texts.h"
@@ -54,10 +55,12 @@ private:
 
     [[noreturn]] static void reject() { throw NotADocument{}; }
 
-    // Lexing: sets cur_ to the next token.
+    // Lexing: sets cur_ to the next token. Strings and comments are lexed
+    // out of line, which keeps next() small for the words and brackets that
+    // make most tokens.
     void next();
-    void lexString();
-    void lexComment();
+    VESK_NOINLINE void lexString();
+    VESK_NOINLINE void lexComment();
 
     // Grammar, one step each, as the Parser takes them.
     void skipTrivia();

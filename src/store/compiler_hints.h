@@ -1,0 +1,25 @@
+// Hints to the compiler for the hot paths of parsing and writing; each is a
+// no-op where the compiler has no such hint, so they never change results.
+#pragma once
+
+#if defined(__GNUC__)
+#define VESK_NOINLINE [[gnu::noinline]]
+#elif defined(_MSC_VER)
+#define VESK_NOINLINE __declspec(noinline)
+#else
+#define VESK_NOINLINE
+#endif
+
+namespace vesk {
+
+// Starts loading the cache line at `p`, which will be read soon, without
+// waiting for it. `p` need not be valid to read: nothing is read now.
+inline void prefetch(const void* p) noexcept {
+#if defined(__GNUC__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+}  // namespace vesk

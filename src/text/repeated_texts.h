@@ -28,8 +28,8 @@ public:
     // A cache for reading `inputSize` bytes into `store`, which it must not
     // outlive. Throws std::bad_alloc.
     RepeatedTexts(NodeStore& store, std::size_t inputSize) : store_(store) {
-        // About one slot per 128 bytes of input, between 64 and 16384 slots
-        // (512 KiB, well within a core's second-level cache).
+        // About one slot per 128 bytes of input, between 64 and 8192 slots
+        // (256 KiB, well within a core's second-level cache).
         unsigned bits = 6;
         while (bits < 13 && (std::size_t(1) << (bits + 7)) < inputSize) ++bits;
         shift_ = 64 - bits;

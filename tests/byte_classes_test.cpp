@@ -1,4 +1,5 @@
-// The bulk scan for the end of a bare word agrees with the byte table.
+// The scans for the end of a bare word and of a quoted string's plain bytes
+// (sixteen bytes a step where SSE2 is there) agree with the byte classes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,17 +11,18 @@ using namespace vesk;
 namespace {
 
 // Every byte value as the stop byte at every position of texts of up to 40
-// bytes, so each sixteen-byte step and the bytewise tail see it.
-template <class Scan>
-void expectSameEnds(Scan scan) {
+// bytes of `fill`, so each sixteen-byte step and the bytewise tail see it.
+template <class Scan, class IsStop>
+void expectStopsAt(Scan scan, IsStop isStop, char fill) {
     for (int stop = 0; stop < 256; ++stop) {
         for (std::size_t len = 0; len <= 40; ++len) {
             for (std::size_t at = 0; at <= len; ++at) {
-                std::string text(len, 'a');
+                std::string text(len, fill);
                 if (at < len) text[at] = static_cast<char>(stop);
+                std::size_t want = 0;
+                while (want < len && !isStop(text[want])) ++want;
                 const char* begin = text.data();
-                const char* end = begin + len;
-                ASSERT_EQ(scan(begin, end) - begin, skipWordBytesBytewise(begin, end) - begin)
+                ASSERT_EQ(static_cast<std::size_t>(scan(begin, begin + len) - begin), want)
                     << "byte " << stop << " at " << at << " of " << len;
             }
         }
@@ -29,7 +31,7 @@ void expectSameEnds(Scan scan) {
 
 }  // namespace
 
-TEST(WordScan, BytewiseStopsAtExactlyTheTwelveDelimiters) {
+TEST(ByteClasses, WordBytesAreAllButWhitespaceAndTheDelimiters) {
     const std::string stops = " \t\n\v\f\r[]{}\"#";
     for (int c = 0; c < 256; ++c) {
         const char b = static_cast<char>(c);
@@ -37,8 +39,8 @@ TEST(WordScan, BytewiseStopsAtExactlyTheTwelveDelimiters) {
     }
 }
 
-TEST(WordScan, DefaultScanMatchesTheTable) { expectSameEnds(skipWordBytes); }
-
-#ifdef VESK_WORD_SCAN_SSE2
-TEST(WordScan, Sse2ScanMatchesTheTable) { expectSameEnds(skipWordBytesSse2); }
-#endif
+TEST(ByteClasses, ScansStopAtTheFirstStopByte) {
+    expectStopsAt(skipWordBytes, isWordStop, 'a');
+    expectStopsAt(skipStringBytes, isStringStop, 'a');
+    expectStopsAt(skipStringBytes, isStringStop, ' ');
+}

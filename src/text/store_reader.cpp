@@ -194,28 +194,25 @@ void Reader::lexString() {
     const char* p = begin;
     bool escaped = false;
     for (;;) {
+        p = skipStringBytes(p, end);
         if (p == end) reject();
         const char c = *p;
         if (c == '"') break;
         if (isLineBreak(c)) reject();
-        if (c == '\\') {
-            // A backslash as the last byte leaves the string unterminated.
-            if (p + 1 == end) reject();
-            switch (p[1]) {
-                case 'n':
-                case 'r':
-                case 't':
-                case '"':
-                case '\\':
-                    break;
-                default:
-                    reject();
-            }
-            escaped = true;
-            p += 2;
-            continue;
+        // A backslash; as the last byte it leaves the string unterminated.
+        if (p + 1 == end) reject();
+        switch (p[1]) {
+            case 'n':
+            case 'r':
+            case 't':
+            case '"':
+            case '\\':
+                break;
+            default:
+                reject();
         }
-        ++p;
+        escaped = true;
+        p += 2;
     }
     p_ = p;
     const std::size_t raw = static_cast<std::size_t>(p_ - begin);

@@ -43,17 +43,6 @@ public:
         return keepCached(text);
     }
 
-    // Starts loading the slot `text` will be looked up in, so that a keep()
-    // of it a little later finds the slot in the cache: the slots are read
-    // in no order, and most of a lookup's time is this load.
-    void prefetch(std::string_view text) const noexcept {
-        const std::size_t len = text.size();
-        if (!cached(len)) return;
-        Words w;
-        load(text.data(), len, w);
-        vesk::prefetch(&slotOf(w, len));
-    }
-
 private:
     static constexpr std::size_t kMaxCached = 24;
 

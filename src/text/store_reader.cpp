@@ -184,7 +184,6 @@ void Reader::next() {
     p = skipWordBytes(p + 1, end);
     p_ = p;
     const std::string_view word(start, static_cast<std::size_t>(p - start));
-    texts_.prefetch(word);
     cur_ = Lexeme{word == "key" ? TokenKind::KeyKeyword : TokenKind::Identifier, word};
 }
 
@@ -219,7 +218,6 @@ void Reader::lexString() {
     ++p_;  // the closing quote
     if (!escaped) {
         cur_ = Lexeme{TokenKind::String, std::string_view(begin, raw)};
-        texts_.prefetch(cur_.text);
         return;
     }
     char* out = decoded_.reserve(raw);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "text/byte_classes.h"
 #include "text/export_rules.h"
 #include "text/quoting.h"
 
@@ -56,7 +57,12 @@ private:
     void cells(const Cells& row, const Cells& header);
     void writeTable(vesk_node h, const NodeSlot& s, std::int64_t depth);
     void writeKeyedTable(vesk_node h, const NodeSlot& s, std::int64_t depth);
-    void comment(std::string_view text, std::int64_t depth);
+    // The comment's lines at `depth`; nothing for the empty comment, which
+    // most nodes have.
+    void comment(std::string_view text, std::int64_t depth) {
+        if (!text.empty()) commentLines(text, depth);
+    }
+    void commentLines(std::string_view text, std::int64_t depth);
 
     void quote(std::string_view s) { appendQuoted(out_, s); }
 
@@ -239,17 +245,18 @@ void StoreWriter::writeKeyedTable(vesk_node h, const NodeSlot& s, std::int64_t d
 
 // One "# " line per comment line; LF, CR and CR LF each end a line, so no
 // written line carries a line break that the reader would honour.
-void StoreWriter::comment(std::string_view text, std::int64_t depth) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t brk = text.find_first_of("\r\n", start);
-        if (brk == std::string_view::npos) brk = text.size();
+void StoreWriter::commentLines(std::string_view text, std::int64_t depth) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        const char* brk = p;
+        while (brk != end && !isLineBreak(*brk)) ++brk;
         indentTo(depth);
         out_ += "# ";
-        out_.append(text.data() + start, brk - start);
+        out_.append(p, static_cast<std::size_t>(brk - p));
         out_ += '\n';
-        const bool crlf = brk + 1 < text.size() && text[brk] == '\r' && text[brk + 1] == '\n';
-        start = brk + (crlf ? 2 : 1);
+        if (brk == end) break;
+        p = brk + (*brk == '\r' && brk + 1 != end && brk[1] == '\n' ? 2 : 1);
     }
 }
 

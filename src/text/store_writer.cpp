@@ -31,7 +31,7 @@ public:
     CHeapText take() noexcept { return std::move(out_); }
 
     void entries(vesk_node block) {
-        stack_.push_back(Frame{block, 0, 0, 0});
+        push(block, *store_.slotAt(block), 0, 0);
         run();
     }
 
@@ -41,14 +41,31 @@ public:
     }
 
 private:
-    // An open block or array whose children are still being written.
+    // An open block or array whose children are still being written. The
+    // store does not change while writing, so its child list is taken once.
     struct Frame {
         vesk_node node;
-        std::size_t next;    // the child to write next
-        std::int64_t depth;  // level of the children's lines
-        char closer;         // '}' or ']'; 0 for the entries of a whole document
+        const std::pair<Text, vesk_node>* entries;  // a block's entries; null for an array
+        const vesk_node* items;                     // an array's items; null for a block
+        std::size_t count;                          // children listed
+        std::size_t next;                           // the child to write next
+        std::int64_t depth;                         // level of the children's lines
+        char closer;  // '}' or ']'; 0 for the entries of a whole document
     };
 
+    // Starts the children of block or array `h`, slot `s`.
+    void push(vesk_node h, const NodeSlot& s, std::int64_t depth, char closer) {
+        Frame f{h, nullptr, nullptr, 0, 0, depth, closer};
+        if (const Entries* entries = entriesOf(s)) {
+            f.entries = entries->entries().data();
+            f.count = entries->size();
+        } else {
+            const Items& items = *itemsOf(s);
+            f.items = items.data();
+            f.count = items.size();
+        }
+        stack_.push_back(f);
+    }
     void run();
     void close();
     bool open(vesk_node h, const NodeSlot* s, std::int64_t depth);
@@ -85,33 +102,20 @@ private:
 // frame runs out, before its next sibling is written.
 void StoreWriter::run() {
     while (!stack_.empty()) {
-        const Frame& f = stack_.back();
-        const NodeSlot& container = *store_.slotAt(f.node);
-        const Text* key = nullptr;
-        vesk_node child;
-        if (const Entries* entries = entriesOf(container)) {
-            if (f.next == entries->size()) {
-                close();
-                continue;
-            }
-            const auto& entry = entries->entryAt(f.next);
-            key = &entry.first;
-            child = entry.second;
-        } else {
-            const Items& items = *itemsOf(container);
-            if (f.next == items.size()) {
-                close();
-                continue;
-            }
-            child = items[f.next];
+        Frame& f = stack_.back();
+        if (f.next == f.count) {
+            close();
+            continue;
         }
+        const std::size_t i = f.next++;
+        const Text* key = f.entries ? &f.entries[i].first : nullptr;
+        const vesk_node child = f.entries ? f.entries[i].second : f.items[i];
         const NodeSlot* c = ownedChild(store_, f.node, child);
         const std::int64_t depth = f.depth;
         // Every entry writes at least one line, so "not the first entry"
         // means "something was written by this block already".
-        if (key && f.next != 0 && readsAsContainer(c)) out_ += '\n';
-        ++stack_.back().next;
-        if (c) comment(store_.comment(child), depth);
+        if (key && i != 0 && readsAsContainer(c)) out_ += '\n';
+        if (c && c->commented) comment(store_.comment(child), depth);
         indentTo(depth);
         if (key) {
             quote(*key);
@@ -138,7 +142,7 @@ bool StoreWriter::open(vesk_node h, const NodeSlot* s, std::int64_t depth) {
         case VESK_KIND_STRING: quote(s->text()); return true;
         case VESK_KIND_BLOCK:
             out_ += "{\n";
-            stack_.push_back(Frame{h, 0, depth + 1, '}'});
+            push(h, *s, depth + 1, '}');
             return false;
         case VESK_KIND_ARRAY:
             if (itemsOf(*s)->empty()) {
@@ -147,7 +151,7 @@ bool StoreWriter::open(vesk_node h, const NodeSlot* s, std::int64_t depth) {
             }
             out_ += "[\n";
             comment(*headerCommentOf(*s), depth + 1);
-            stack_.push_back(Frame{h, 0, depth + 1, ']'});
+            push(h, *s, depth + 1, ']');
             return false;
         case VESK_KIND_TABLE: writeTable(h, *s, depth); return true;
         case VESK_KIND_KEYED_TABLE: writeKeyedTable(h, *s, depth); return true;

@@ -1,4 +1,5 @@
-// The bulk scan for the end of a bare word agrees with the byte table.
+// The bulk scans (for the end of a bare word, for the next byte escaped
+// between quotes) agree with the byte tables.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,9 +11,10 @@ using namespace vesk;
 namespace {
 
 // Every byte value as the stop byte at every position of texts of up to 40
-// bytes, so each sixteen-byte step and the bytewise tail see it.
-template <class Scan>
-void expectSameEnds(Scan scan) {
+// bytes, so each sixteen-byte step, the overlapping steps over the last
+// bytes and the bytewise tail see it.
+template <class Scan, class Reference>
+void expectSameEnds(Scan scan, Reference reference) {
     for (int stop = 0; stop < 256; ++stop) {
         for (std::size_t len = 0; len <= 40; ++len) {
             for (std::size_t at = 0; at <= len; ++at) {
@@ -20,7 +22,7 @@ void expectSameEnds(Scan scan) {
                 if (at < len) text[at] = static_cast<char>(stop);
                 const char* begin = text.data();
                 const char* end = begin + len;
-                ASSERT_EQ(scan(begin, end) - begin, skipWordBytesBytewise(begin, end) - begin)
+                ASSERT_EQ(scan(begin, end) - begin, reference(begin, end) - begin)
                     << "byte " << stop << " at " << at << " of " << len;
             }
         }
@@ -37,8 +39,22 @@ TEST(WordScan, BytewiseStopsAtExactlyTheTwelveDelimiters) {
     }
 }
 
-TEST(WordScan, DefaultScanMatchesTheTable) { expectSameEnds(skipWordBytes); }
+TEST(WordScan, DefaultScanMatchesTheTable) { expectSameEnds(skipWordBytes, skipWordBytesBytewise); }
 
-#ifdef VESK_WORD_SCAN_SSE2
-TEST(WordScan, Sse2ScanMatchesTheTable) { expectSameEnds(skipWordBytesSse2); }
+#ifdef VESK_SCAN_SSE2
+TEST(WordScan, Sse2ScanMatchesTheTable) { expectSameEnds(skipWordBytesSse2, skipWordBytesBytewise); }
+#endif
+
+TEST(EscapeScan, BytewiseStopsAtExactlyTheFiveEscapedBytes) {
+    const std::string escaped = "\t\n\r\"\\";
+    for (int c = 0; c < 256; ++c) {
+        const char b = static_cast<char>(c);
+        EXPECT_EQ(escapeLetter(b) != 0, escaped.find(b) != std::string::npos) << c;
+    }
+}
+
+TEST(EscapeScan, DefaultScanMatchesTheTable) { expectSameEnds(skipUnescapedBytes, skipUnescapedBytesBytewise); }
+
+#ifdef VESK_SCAN_SSE2
+TEST(EscapeScan, Sse2ScanMatchesTheTable) { expectSameEnds(skipUnescapedBytesSse2, skipUnescapedBytesBytewise); }
 #endif

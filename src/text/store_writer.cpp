@@ -68,7 +68,18 @@ private:
     }
     void run();
     void close();
-    bool open(vesk_node h, const NodeSlot* s, std::int64_t depth);
+    // Writes the value of slot `s` (null: not followed, the empty string) at
+    // the current position and returns true when its text is complete, or
+    // writes the opening and pushes a frame for the rest and returns false.
+    // Strings, most values, are written here; the other kinds out of line.
+    bool open(vesk_node h, const NodeSlot* s, std::int64_t depth) {
+        if (s && s->kind == VESK_KIND_STRING) {
+            quote(s->text());
+            return true;
+        }
+        return openOther(h, s, depth);
+    }
+    bool openOther(vesk_node h, const NodeSlot* s, std::int64_t depth);
     void openTabular(const NodeSlot& s, const Cells& header, bool keyed, std::int64_t depth);
     void closeTabular(bool opened, std::int64_t depth);
     void cells(const Cells& row, const Cells& header);
@@ -134,12 +145,9 @@ void StoreWriter::close() {
     if (!stack_.empty()) out_ += '\n';  // ends the parent's entry or item line
 }
 
-// Writes the value of slot `s` (null: not followed, the empty string) at the
-// current position and returns true when its text is complete, or writes
-// the opening and pushes a frame for the rest and returns false.
-bool StoreWriter::open(vesk_node h, const NodeSlot* s, std::int64_t depth) {
+// open for any slot but a string's.
+bool StoreWriter::openOther(vesk_node h, const NodeSlot* s, std::int64_t depth) {
     switch (s ? s->kind : VESK_KIND_NONE) {
-        case VESK_KIND_STRING: quote(s->text()); return true;
         case VESK_KIND_BLOCK:
             out_ += "{\n";
             push(h, *s, depth + 1, '}');

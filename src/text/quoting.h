@@ -20,9 +20,10 @@ void appendInQuotes(Out& out, std::string_view s);
 // back unchanged as a bare word (its bytes all word bytes, backslashes
 // included); otherwise as appendInQuotes does. The empty string and "key"
 // (which would read back as a keyed-table header word) are always quoted.
-// Throws as appendInQuotes does.
+// Throws as appendInQuotes does. Inline wherever it is called: it is called
+// once per token, and the call cost more than the scan of a short one.
 template <class Out>
-void appendQuoted(Out& out, std::string_view s) {
+[[gnu::always_inline]] inline void appendQuoted(Out& out, std::string_view s) {
     const char* const end = s.data() + s.size();
     if (!s.empty() && skipWordBytes(s.data(), end) == end && s != "key") {
         out += s;

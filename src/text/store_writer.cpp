@@ -95,10 +95,14 @@ private:
     void quote(std::string_view s) { appendQuoted(out_, s); }
 
     void indentTo(std::int64_t depth) {
-        if (indent_.empty() || depth <= 0) return;  // keeps deep documents with no unit linear
+        if (depth <= 0) return;
         const std::size_t bytes = static_cast<std::size_t>(depth) * indent_.size();
-        while (indentation_.size() < bytes) indentation_ += indent_;
+        if (bytes > indentation_.size()) deepen(bytes);
         out_.append(indentation_.data(), bytes);
+    }
+    // Repeats the unit in indentation_ up to `bytes` bytes (a multiple of it).
+    void deepen(std::size_t bytes) {
+        while (indentation_.size() < bytes) indentation_ += indent_;
     }
 
     const NodeStore& store_;
@@ -187,7 +191,8 @@ void StoreWriter::openTabular(const NodeSlot& s, const Cells& header, bool keyed
 // order, which spares the lookup.
 void StoreWriter::cells(const Cells& row, const Cells& header) {
     const bool sameNames = row.names() == header.names();
-    for (std::size_t i = 0; i < header.size(); ++i) {
+    const std::size_t columns = header.size();
+    for (std::size_t i = 0; i < columns; ++i) {
         if (i != 0) out_ += ' ';
         std::size_t p = i;
         if (!sameNames) {

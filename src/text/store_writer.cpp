@@ -45,12 +45,14 @@ private:
     // store does not change while writing, so its child list is taken once.
     struct Frame {
         vesk_node node;
-        const std::pair<Text, vesk_node>* entries;  // a block's entries; null for an array
-        const vesk_node* items;                     // an array's items; null for a block
-        std::size_t count;                          // children listed
-        std::size_t next;                           // the child to write next
-        std::int64_t depth;                         // level of the children's lines
-        char closer;  // '}' or ']'; 0 for the entries of a whole document
+        // A block's entries (items null) or an array's items (entries null);
+        // an empty list may leave both null, as no child is read then.
+        const std::pair<Text, vesk_node>* entries;
+        const vesk_node* items;
+        std::size_t count;   // children listed
+        std::size_t next;    // the child to write next
+        std::int64_t depth;  // level of the children's lines
+        char closer;         // '}' or ']'; 0 for the entries of a whole document
     };
 
     // Starts the children of block or array `h`, slot `s`.

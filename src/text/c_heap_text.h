@@ -77,20 +77,20 @@ private:
     // copied inline with two moves that overlap in the middle rather than
     // by a call.
     static void copy(char* to, const char* from, std::size_t n) noexcept {
-        if (n >= 8 && n <= 16) {
-            std::uint64_t head, tail;
-            std::memcpy(&head, from, 8);
-            std::memcpy(&tail, from + n - 8, 8);
-            std::memcpy(to, &head, 8);
-            std::memcpy(to + n - 8, &tail, 8);
-        } else if (n >= 4 && n < 8) {
+        if (n < 4) {
+            for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+        } else if (n < 8) {
             std::uint32_t head, tail;
             std::memcpy(&head, from, 4);
             std::memcpy(&tail, from + n - 4, 4);
             std::memcpy(to, &head, 4);
             std::memcpy(to + n - 4, &tail, 4);
-        } else if (n < 4) {
-            for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+        } else if (n <= 16) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + n - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + n - 8, &tail, 8);
         } else {
             std::memcpy(to, from, n);
         }

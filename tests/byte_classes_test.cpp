@@ -1,5 +1,6 @@
-// The scans for the end of a bare word and of a quoted string's plain bytes
-// (sixteen bytes a step where SSE2 is there) agree with the byte classes.
+// The bulk scans (for the end of a bare word, for the next byte escaped
+// between quotes, for the end of a quoted string's plain bytes) agree with
+// the byte tables.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,18 +12,18 @@ using namespace vesk;
 namespace {
 
 // Every byte value as the stop byte at every position of texts of up to 40
-// bytes of `fill`, so each sixteen-byte step and the bytewise tail see it.
-template <class Scan, class IsStop>
-void expectStopsAt(Scan scan, IsStop isStop, char fill) {
+// bytes, so each sixteen-byte step, the overlapping steps over the last
+// bytes and the bytewise tail see it.
+template <class Scan, class Reference>
+void expectSameEnds(Scan scan, Reference reference) {
     for (int stop = 0; stop < 256; ++stop) {
         for (std::size_t len = 0; len <= 40; ++len) {
             for (std::size_t at = 0; at <= len; ++at) {
-                std::string text(len, fill);
+                std::string text(len, 'a');
                 if (at < len) text[at] = static_cast<char>(stop);
-                std::size_t want = 0;
-                while (want < len && !isStop(text[want])) ++want;
                 const char* begin = text.data();
-                ASSERT_EQ(static_cast<std::size_t>(scan(begin, begin + len) - begin), want)
+                const char* end = begin + len;
+                ASSERT_EQ(scan(begin, end) - begin, reference(begin, end) - begin)
                     << "byte " << stop << " at " << at << " of " << len;
             }
         }
@@ -31,7 +32,7 @@ void expectStopsAt(Scan scan, IsStop isStop, char fill) {
 
 }  // namespace
 
-TEST(ByteClasses, WordBytesAreAllButWhitespaceAndTheDelimiters) {
+TEST(WordScan, BytewiseStopsAtExactlyTheTwelveDelimiters) {
     const std::string stops = " \t\n\v\f\r[]{}\"#";
     for (int c = 0; c < 256; ++c) {
         const char b = static_cast<char>(c);
@@ -39,8 +40,36 @@ TEST(ByteClasses, WordBytesAreAllButWhitespaceAndTheDelimiters) {
     }
 }
 
-TEST(ByteClasses, ScansStopAtTheFirstStopByte) {
-    expectStopsAt(skipWordBytes, isWordStop, 'a');
-    expectStopsAt(skipStringBytes, isStringStop, 'a');
-    expectStopsAt(skipStringBytes, isStringStop, ' ');
+TEST(WordScan, DefaultScanMatchesTheTable) { expectSameEnds(skipWordBytes, skipWordBytesBytewise); }
+
+#ifdef VESK_SCAN_SSE2
+TEST(WordScan, Sse2ScanMatchesTheTable) { expectSameEnds(skipWordBytesSse2, skipWordBytesBytewise); }
+#endif
+
+TEST(EscapeScan, BytewiseStopsAtExactlyTheFiveEscapedBytes) {
+    const std::string escaped = "\t\n\r\"\\";
+    for (int c = 0; c < 256; ++c) {
+        const char b = static_cast<char>(c);
+        EXPECT_EQ(escapeLetter(b) != 0, escaped.find(b) != std::string::npos) << c;
+    }
 }
+
+TEST(EscapeScan, DefaultScanMatchesTheTable) { expectSameEnds(skipUnescapedBytes, skipUnescapedBytesBytewise); }
+
+#ifdef VESK_SCAN_SSE2
+TEST(EscapeScan, Sse2ScanMatchesTheTable) { expectSameEnds(skipUnescapedBytesSse2, skipUnescapedBytesBytewise); }
+#endif
+
+TEST(StringScan, BytewiseStopsAtTheQuoteTheBackslashAndLineBreaks) {
+    const std::string stops = "\"\\\n\r";
+    for (int c = 0; c < 256; ++c) {
+        const char b = static_cast<char>(c);
+        EXPECT_EQ(isStringStop(b), stops.find(b) != std::string::npos) << c;
+    }
+}
+
+TEST(StringScan, DefaultScanMatchesTheTable) { expectSameEnds(skipStringBytes, skipStringBytesBytewise); }
+
+#ifdef VESK_SCAN_SSE2
+TEST(StringScan, Sse2ScanMatchesTheTable) { expectSameEnds(skipStringBytesSse2, skipStringBytesBytewise); }
+#endif

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -43,9 +44,8 @@ public:
         if (bytes > capacity_) regrow(bytes);
     }
     void append(const char* bytes, std::size_t n) {
-        if (n == 0) return;
         if (n > capacity_ - size_) regrow(grownFor(n));
-        std::memcpy(data_ + size_, bytes, n);
+        copy(data_ + size_, bytes, n);
         size_ += n;
     }
     CHeapText& operator+=(std::string_view s) {
@@ -73,6 +73,29 @@ public:
     }
 
 private:
+    // memcpy, but a text of up to sixteen bytes, as most tokens are, is
+    // copied inline with two moves that overlap in the middle rather than
+    // by a call.
+    static void copy(char* to, const char* from, std::size_t n) noexcept {
+        if (n < 4) {
+            for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+        } else if (n < 8) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + n - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + n - 4, &tail, 4);
+        } else if (n <= 16) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + n - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + n - 8, &tail, 8);
+        } else {
+            std::memcpy(to, from, n);
+        }
+    }
+
     // Doubling, and at least what is asked for.
     std::size_t grownFor(std::size_t more) const noexcept {
         const std::size_t wanted = size_ + more;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "text/byte_classes.h"
 #include "text/export_rules.h"
 #include "text/quoting.h"
 
@@ -30,7 +31,7 @@ public:
     CHeapText take() noexcept { return std::move(out_); }
 
     void entries(vesk_node block) {
-        stack_.push_back(Frame{block, 0, 0, 0});
+        push(block, *store_.slotAt(block), 0, 0);
         run();
     }
 
@@ -40,31 +41,70 @@ public:
     }
 
 private:
-    // An open block or array whose children are still being written.
+    // An open block or array whose children are still being written. The
+    // store does not change while writing, so its child list is taken once.
     struct Frame {
         vesk_node node;
+        // A block's entries (items null) or an array's items (entries null);
+        // an empty list may leave both null, as no child is read then.
+        const std::pair<Text, vesk_node>* entries;
+        const vesk_node* items;
+        std::size_t count;   // children listed
         std::size_t next;    // the child to write next
         std::int64_t depth;  // level of the children's lines
         char closer;         // '}' or ']'; 0 for the entries of a whole document
     };
 
+    // Starts the children of block or array `h`, slot `s`.
+    void push(vesk_node h, const NodeSlot& s, std::int64_t depth, char closer) {
+        Frame f{h, nullptr, nullptr, 0, 0, depth, closer};
+        if (const Entries* entries = entriesOf(s)) {
+            f.entries = entries->entries().data();
+            f.count = entries->size();
+        } else {
+            const Items& items = *itemsOf(s);
+            f.items = items.data();
+            f.count = items.size();
+        }
+        stack_.push_back(f);
+    }
     void run();
     void close();
-    bool open(vesk_node h, const NodeSlot* s, std::int64_t depth);
+    // Writes the value of slot `s` (null: not followed, the empty string) at
+    // the current position and returns true when its text is complete, or
+    // writes the opening and pushes a frame for the rest and returns false.
+    // Strings, most values, are written here; the other kinds out of line.
+    bool open(vesk_node h, const NodeSlot* s, std::int64_t depth) {
+        if (s && s->kind == VESK_KIND_STRING) {
+            quote(s->text());
+            return true;
+        }
+        return openOther(h, s, depth);
+    }
+    bool openOther(vesk_node h, const NodeSlot* s, std::int64_t depth);
     void openTabular(const NodeSlot& s, const Cells& header, bool keyed, std::int64_t depth);
     void closeTabular(bool opened, std::int64_t depth);
     void cells(const Cells& row, const Cells& header);
     void writeTable(vesk_node h, const NodeSlot& s, std::int64_t depth);
     void writeKeyedTable(vesk_node h, const NodeSlot& s, std::int64_t depth);
-    void comment(std::string_view text, std::int64_t depth);
+    // The comment's lines at `depth`; nothing for the empty comment, which
+    // most nodes have.
+    void comment(std::string_view text, std::int64_t depth) {
+        if (!text.empty()) commentLines(text, depth);
+    }
+    void commentLines(std::string_view text, std::int64_t depth);
 
     void quote(std::string_view s) { appendQuoted(out_, s); }
 
     void indentTo(std::int64_t depth) {
-        if (indent_.empty() || depth <= 0) return;  // keeps deep documents with no unit linear
+        if (depth <= 0) return;
         const std::size_t bytes = static_cast<std::size_t>(depth) * indent_.size();
-        while (indentation_.size() < bytes) indentation_ += indent_;
+        if (bytes > indentation_.size()) deepen(bytes);
         out_.append(indentation_.data(), bytes);
+    }
+    // Repeats the unit in indentation_ up to `bytes` bytes (a multiple of it).
+    void deepen(std::size_t bytes) {
+        while (indentation_.size() < bytes) indentation_ += indent_;
     }
 
     const NodeStore& store_;
@@ -79,33 +119,20 @@ private:
 // frame runs out, before its next sibling is written.
 void StoreWriter::run() {
     while (!stack_.empty()) {
-        const Frame& f = stack_.back();
-        const NodeSlot& container = *store_.slotAt(f.node);
-        const Text* key = nullptr;
-        vesk_node child;
-        if (const Entries* entries = entriesOf(container)) {
-            if (f.next == entries->size()) {
-                close();
-                continue;
-            }
-            const auto& entry = entries->entryAt(f.next);
-            key = &entry.first;
-            child = entry.second;
-        } else {
-            const Items& items = *itemsOf(container);
-            if (f.next == items.size()) {
-                close();
-                continue;
-            }
-            child = items[f.next];
+        Frame& f = stack_.back();
+        if (f.next == f.count) {
+            close();
+            continue;
         }
+        const std::size_t i = f.next++;
+        const Text* key = f.entries ? &f.entries[i].first : nullptr;
+        const vesk_node child = f.entries ? f.entries[i].second : f.items[i];
         const NodeSlot* c = ownedChild(store_, f.node, child);
         const std::int64_t depth = f.depth;
         // Every entry writes at least one line, so "not the first entry"
         // means "something was written by this block already".
-        if (key && f.next != 0 && readsAsContainer(c)) out_ += '\n';
-        ++stack_.back().next;
-        if (c) comment(store_.comment(child), depth);
+        if (key && i != 0 && readsAsContainer(c)) out_ += '\n';
+        if (c && c->commented) comment(store_.comment(child), depth);
         indentTo(depth);
         if (key) {
             quote(*key);
@@ -124,15 +151,12 @@ void StoreWriter::close() {
     if (!stack_.empty()) out_ += '\n';  // ends the parent's entry or item line
 }
 
-// Writes the value of slot `s` (null: not followed, the empty string) at the
-// current position and returns true when its text is complete, or writes
-// the opening and pushes a frame for the rest and returns false.
-bool StoreWriter::open(vesk_node h, const NodeSlot* s, std::int64_t depth) {
+// open for any slot but a string's.
+bool StoreWriter::openOther(vesk_node h, const NodeSlot* s, std::int64_t depth) {
     switch (s ? s->kind : VESK_KIND_NONE) {
-        case VESK_KIND_STRING: quote(s->text()); return true;
         case VESK_KIND_BLOCK:
             out_ += "{\n";
-            stack_.push_back(Frame{h, 0, depth + 1, '}'});
+            push(h, *s, depth + 1, '}');
             return false;
         case VESK_KIND_ARRAY:
             if (itemsOf(*s)->empty()) {
@@ -141,7 +165,7 @@ bool StoreWriter::open(vesk_node h, const NodeSlot* s, std::int64_t depth) {
             }
             out_ += "[\n";
             comment(*headerCommentOf(*s), depth + 1);
-            stack_.push_back(Frame{h, 0, depth + 1, ']'});
+            push(h, *s, depth + 1, ']');
             return false;
         case VESK_KIND_TABLE: writeTable(h, *s, depth); return true;
         case VESK_KIND_KEYED_TABLE: writeKeyedTable(h, *s, depth); return true;
@@ -169,7 +193,8 @@ void StoreWriter::openTabular(const NodeSlot& s, const Cells& header, bool keyed
 // order, which spares the lookup.
 void StoreWriter::cells(const Cells& row, const Cells& header) {
     const bool sameNames = row.names() == header.names();
-    for (std::size_t i = 0; i < header.size(); ++i) {
+    const std::size_t columns = header.size();
+    for (std::size_t i = 0; i < columns; ++i) {
         if (i != 0) out_ += ' ';
         std::size_t p = i;
         if (!sameNames) {
@@ -239,17 +264,18 @@ void StoreWriter::writeKeyedTable(vesk_node h, const NodeSlot& s, std::int64_t d
 
 // One "# " line per comment line; LF, CR and CR LF each end a line, so no
 // written line carries a line break that the reader would honour.
-void StoreWriter::comment(std::string_view text, std::int64_t depth) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t brk = text.find_first_of("\r\n", start);
-        if (brk == std::string_view::npos) brk = text.size();
+void StoreWriter::commentLines(std::string_view text, std::int64_t depth) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end) {
+        const char* brk = p;
+        while (brk != end && !isLineBreak(*brk)) ++brk;
         indentTo(depth);
         out_ += "# ";
-        out_.append(text.data() + start, brk - start);
+        out_.append(p, static_cast<std::size_t>(brk - p));
         out_ += '\n';
-        const bool crlf = brk + 1 < text.size() && text[brk] == '\r' && text[brk + 1] == '\n';
-        start = brk + (crlf ? 2 : 1);
+        if (brk == end) break;
+        p = brk + (*brk == '\r' && brk + 1 != end && brk[1] == '\n' ? 2 : 1);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "text/store_reader.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -129,6 +130,17 @@ private:
     std::vector<CommentTable::Entry> comments_;
 };
 
+// The token of each bracket byte, Error for every other byte.
+constexpr std::array<TokenKind, 256> kBracketKind = [] {
+    std::array<TokenKind, 256> table{};
+    table.fill(TokenKind::Error);
+    table['{'] = TokenKind::LeftBrace;
+    table['}'] = TokenKind::RightBrace;
+    table['['] = TokenKind::LeftBracket;
+    table[']'] = TokenKind::RightBracket;
+    return table;
+}();
+
 // The scanning loops work on local copies of the cursor: p_ and end_ are
 // members, which the compiler would otherwise reload and store at every byte
 // read, since a byte read through a char pointer may alias them.
@@ -141,50 +153,39 @@ void Reader::next() {
         cur_ = Lexeme{TokenKind::EndOfFile, {}};
         return;
     }
-    const char* start = p;
-    switch (*p) {
-        case '\n':
-        case '\r':
-            // A run of line breaks is one token; blanks between them end it.
-            do ++p;
-            while (p != end && isLineBreak(*p));
-            p_ = p;
-            cur_ = Lexeme{TokenKind::Newline, {}};
-            return;
-        case '"':
-            p_ = p;
-            lexString();
-            return;
-        case '#':
-            p_ = p;
-            lexComment();
-            return;
-        case '{':
-            p_ = p + 1;
-            cur_ = Lexeme{TokenKind::LeftBrace, {}};
-            return;
-        case '}':
-            p_ = p + 1;
-            cur_ = Lexeme{TokenKind::RightBrace, {}};
-            return;
-        case '[':
-            p_ = p + 1;
-            cur_ = Lexeme{TokenKind::LeftBracket, {}};
-            return;
-        case ']':
-            p_ = p + 1;
-            cur_ = Lexeme{TokenKind::RightBracket, {}};
-            return;
-        case '\v':
-        case '\f':
-            reject();
-        default:
-            break;
+    const char c = *p;
+    // Words first, as most tokens are; then the other kinds by their first
+    // byte, brackets through a table rather than a jump per byte value.
+    if (isWordByte(c)) {
+        const char* const start = p;
+        p = skipWordBytes(p + 1, end);
+        p_ = p;
+        const std::string_view word(start, static_cast<std::size_t>(p - start));
+        cur_ = Lexeme{word == "key" ? TokenKind::KeyKeyword : TokenKind::Identifier, word};
+        return;
     }
-    p = skipWordBytes(p + 1, end);
+    if (isLineBreak(c)) {
+        // A run of line breaks is one token; blanks between them end it.
+        do ++p;
+        while (p != end && isLineBreak(*p));
+        p_ = p;
+        cur_ = Lexeme{TokenKind::Newline, {}};
+        return;
+    }
     p_ = p;
-    const std::string_view word(start, static_cast<std::size_t>(p - start));
-    cur_ = Lexeme{word == "key" ? TokenKind::KeyKeyword : TokenKind::Identifier, word};
+    if (c == '"') {
+        lexString();
+        return;
+    }
+    if (c == '#') {
+        lexComment();
+        return;
+    }
+    // A bracket, or VT or FF, which start nothing.
+    const TokenKind kind = kBracketKind[static_cast<unsigned char>(c)];
+    if (kind == TokenKind::Error) reject();
+    p_ = p + 1;
+    cur_ = Lexeme{kind, {}};
 }
 
 void Reader::lexString() {

@@ -85,6 +85,9 @@ private:
     const WeightTable* weights_;
     std::vector<Frame> stack_;
     std::vector<SortedEntry> sorted_;  // the waiting entries of every open block, innermost last
+    // The comments of the nodes made, given to the new store all at once at
+    // the end, which is much faster than one by one.
+    std::vector<CommentTable::Entry> comments_;
 };
 
 void Rebuilder::run() {
@@ -109,6 +112,7 @@ void Rebuilder::run() {
             fill(addItem(parent, newKind(owned)), child, owned);
         }
     }
+    to_.addNewComments(comments_);
 }
 
 // The block's entries wait in their new order: values that read as strings
@@ -174,7 +178,7 @@ void Rebuilder::setColumns(vesk_node to, const NodeSlot& firstRow) {
 
 void Rebuilder::copyComment(vesk_node to, vesk_node from) {
     const Text& comment = from_.comment(from);
-    if (!comment.empty()) to_.setComment(to, to_.carry(comment));
+    if (!comment.empty()) comments_.push_back({to, to_.carry(comment)});
 }
 
 // The rows of a table share their names in the new store while they run

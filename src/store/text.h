@@ -67,18 +67,15 @@ public:
             bytes = std::uint64_t(std::uint8_t(p[0])) | std::uint64_t(std::uint8_t(p[n / 2])) << (n / 2 * 8) |
                     std::uint64_t(std::uint8_t(p[n - 1])) << ((n - 1) * 8);
         }
-        bytes |= std::uint64_t(n | (kInlineBit >> 24)) << 56;
         Text t;
-        t.lo_ = static_cast<std::uint32_t>(bytes);
-        t.hi_ = static_cast<std::uint32_t>(bytes >> 32);
+        t.word_ = bytes | std::uint64_t(n) << 56 | kInlineBit;
         return t;
     }
     // Borrows the bytes another Text holds, for no longer than they last;
     // an inline text is copied.
     static Text borrowing(const Text& held) noexcept {
         Text t;
-        t.lo_ = held.lo_;
-        t.hi_ = held.hi_ & ~kOwnedBit;
+        t.word_ = held.word_ & ~kOwnedBit;
         return t;
     }
 
@@ -86,12 +83,11 @@ public:
     // too long to store.
     static Text copy(std::string_view text);
 
-    Text(Text&& other) noexcept : lo_(other.lo_), hi_(other.hi_) { other.forget(); }
+    Text(Text&& other) noexcept : word_(other.word_) { other.forget(); }
     Text& operator=(Text&& other) noexcept {
         if (this != &other) {
             release();
-            lo_ = other.lo_;
-            hi_ = other.hi_;
+            word_ = other.word_;
             other.forget();
         }
         return *this;
@@ -102,21 +98,21 @@ public:
 
     const char* data() const noexcept {
         if (isInline()) return reinterpret_cast<const char*>(this);
-        return reinterpret_cast<const char*>(lo_ | (std::uintptr_t(hi_ & kAddressHigh) << 32));
+        return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(word_ & kAddressMask));
     }
     std::size_t size() const noexcept {
-        const std::uint32_t small = (hi_ >> kSizeShift) & kLongSize;
+        const auto small = static_cast<std::uint32_t>(word_ >> kSizeShift) & kLongSize;
         if (isInline()) return small >> 8;
         if (small != kLongSize) return small;
         std::uint32_t n;
         std::memcpy(&n, data() - sizeof n, sizeof n);
         return n;
     }
-    bool empty() const noexcept { return ((hi_ >> kSizeShift) & kLongSize) == 0; }
+    bool empty() const noexcept { return ((word_ >> kSizeShift) & kLongSize) == 0; }
     // Whether the Text owns its bytes (a heap copy) rather than borrowing.
-    bool owned() const noexcept { return (hi_ & kOwnedBit) != 0; }
+    bool owned() const noexcept { return (word_ & kOwnedBit) != 0; }
     // Whether the bytes are in the Text itself.
-    bool isInline() const noexcept { return (hi_ & kInlineBit) != 0; }
+    bool isInline() const noexcept { return (word_ & kInlineBit) != 0; }
     std::string_view view() const noexcept { return std::string_view(data(), size()); }
     operator std::string_view() const noexcept { return view(); }
 
@@ -125,16 +121,15 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const Text& t) { return out << t.view(); }
 
 private:
-    static constexpr std::uint32_t kAddressHigh = 0xFFFF;
-    static constexpr unsigned kSizeShift = 16;
-    static constexpr std::uint32_t kOwnedBit = 0x80000000u;
-    static constexpr std::uint32_t kInlineBit = 0x40000000u;
+    static constexpr std::uint64_t kAddressMask = (std::uint64_t(1) << 48) - 1;
+    static constexpr unsigned kSizeShift = 48;
+    static constexpr std::uint64_t kOwnedBit = std::uint64_t(1) << 63;
+    static constexpr std::uint64_t kInlineBit = std::uint64_t(1) << 62;
 
     Text(const char* ptr, std::size_t size, bool owned) noexcept {
         const auto p = reinterpret_cast<std::uintptr_t>(ptr);
-        const std::uint32_t small = size >= kLongSize ? kLongSize : static_cast<std::uint32_t>(size);
-        lo_ = static_cast<std::uint32_t>(p);
-        hi_ = static_cast<std::uint32_t>(p >> 32) | (small << kSizeShift) | (owned ? kOwnedBit : 0);
+        const std::uint64_t small = size >= kLongSize ? kLongSize : size;
+        word_ = std::uint64_t(p) | small << kSizeShift | (owned ? kOwnedBit : 0);
     }
     void release() noexcept {
         if (owned()) freeCopy(data(), size());
@@ -142,13 +137,14 @@ private:
     static void freeCopy(const char* bytes, std::size_t size) noexcept;
     // Becomes the empty text without freeing anything.
     void forget() noexcept {
-        const auto p = reinterpret_cast<std::uintptr_t>("");
-        lo_ = static_cast<std::uint32_t>(p);
-        hi_ = static_cast<std::uint32_t>(p >> 32);
+        word_ = reinterpret_cast<std::uintptr_t>("");
     }
 
-    std::uint32_t lo_;  // the address's low half, or the first four bytes
-    std::uint32_t hi_;  // its next 16 bits, the length (or kLongSize), the inline and owned bits
+    // One word, so that a Text is written and read in one move: bits 0-47
+    // the address (or the inline bytes and their NULs), 48-61 the length
+    // (or kLongSize; an inline text's in 56-58), 62 the inline bit, 63 the
+    // owned bit. Packed to 4-byte alignment, so a Text and a handle make 12.
+    std::uint64_t word_;
 };
 #pragma pack(pop)
 

@@ -4,10 +4,13 @@
 
 #if defined(__GNUC__)
 #define VESK_NOINLINE [[gnu::noinline]]
+#define VESK_ALWAYS_INLINE [[gnu::always_inline]] inline
 #elif defined(_MSC_VER)
 #define VESK_NOINLINE __declspec(noinline)
+#define VESK_ALWAYS_INLINE __forceinline
 #else
 #define VESK_NOINLINE
+#define VESK_ALWAYS_INLINE inline
 #endif
 
 namespace vesk {

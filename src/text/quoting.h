@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/compiler_hints.h"
 #include "text/byte_classes.h"
 
 namespace vesk {
@@ -23,7 +24,7 @@ void appendInQuotes(Out& out, std::string_view s);
 // Throws as appendInQuotes does. Inline wherever it is called: it is called
 // once per token, and the call cost more than the scan of a short one.
 template <class Out>
-[[gnu::always_inline]] inline void appendQuoted(Out& out, std::string_view s) {
+VESK_ALWAYS_INLINE void appendQuoted(Out& out, std::string_view s) {
     const char* const end = s.data() + s.size();
     if (!s.empty() && skipWordBytes(s.data(), end) == end && s != "key") {
         out += s;

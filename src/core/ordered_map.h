@@ -135,6 +135,13 @@ public:
     // entries()). Never fails.
     void adoptIndex(KeyIndex&& index) noexcept { index_ = std::move(index); }
 
+    // Whether the map keeps a hash index of its keys (large maps do).
+    bool indexed() const noexcept { return index_.built(); }
+    // Frees the index alone, for a map about to go whose pairs need no
+    // ending (see NodeStore's stores built in bulk): the map is not to be
+    // used after.
+    void dropIndex() noexcept { index_ = KeyIndex(); }
+
     // Room for `count` pairs in all, so that inserting up to `count` pairs
     // cannot fail. On failure nothing changes.
     void reserve(std::size_t count) {

@@ -231,7 +231,7 @@ void Rebuilder::fillKeyedTable(vesk_node to, vesk_node from, const NodeSlot& s) 
 }  // namespace
 
 void orderDocument(NodeStore& store, const WeightTable* weights) {
-    NodeStore fresh;
+    NodeStore fresh{NodeStore::ForBulk{}};
     // The rebuilt store holds at most the live nodes: sized once, its slots
     // never move while it fills.
     fresh.reserve(store.slotCount() - store.freeCount());
@@ -244,6 +244,7 @@ void orderDocument(NodeStore& store, const WeightTable* weights) {
         fresh.returnTextsTo(store);
         throw;
     }
+    fresh.markBuiltInBulk();
     store.swap(fresh);
 }
 

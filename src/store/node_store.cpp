@@ -178,11 +178,42 @@ NodeStore::NodeStore() {
     root_ = allocNode(VESK_KIND_BLOCK);
 }
 
+NodeStore::NodeStore(ForBulk) {
+    grow(kFirstPageStart);
+    size_ = 1;
+    root_ = allocKeptNode(VESK_KIND_BLOCK);
+}
+
+// A store built in bulk frees the indexes it listed and drops its slots
+// unvisited: their bodies, lists and texts are all in the arenas, and the
+// shared names' too. Any other ends every slot (the members' own ending).
+NodeStore::~NodeStore() {
+    if (!builtInBulk_) return;
+    for (const BulkIndex& index : bulkIndexes_) index.drop(index.map);
+    for (SlotPage& page : pages_) page.dropSlots();
+    sharedNames_.clear();
+}
+
+NodeStore::SlotPage::SlotPage(std::size_t count)
+    : slots_(std::allocator<NodeSlot>().allocate(count)), count_(count) {
+    std::uninitialized_default_construct_n(slots_, count);
+}
+
+NodeStore::SlotPage::~SlotPage() {
+    if (!slots_) return;
+    std::destroy_n(slots_, count_);
+    dropSlots();
+}
+
+void NodeStore::SlotPage::dropSlots() noexcept {
+    std::allocator<NodeSlot>().deallocate(std::exchange(slots_, nullptr), count_);
+}
+
 void NodeStore::grow(std::size_t wanted) {
     if (pages_.size() == 1 && capacity_ < kPageSize) {
         // The first page grows in place of itself, its slots moved over.
         const std::size_t grown = std::min(kPageSize, std::max(wanted, capacity_ * 2));
-        auto page = std::make_unique<NodeSlot[]>(grown);
+        SlotPage page(grown);
         std::move(pages_[0].get(), pages_[0].get() + size_, page.get());
         pages_[0] = std::move(page);
         capacity_ = grown;
@@ -190,7 +221,7 @@ void NodeStore::grow(std::size_t wanted) {
     }
     const std::size_t size = pages_.empty() ? std::max(wanted, kFirstPageStart) : kPageSize;
     pages_.reserve(pages_.size() + 1);  // before the page: a failure leaves nothing to undo
-    pages_.push_back(std::make_unique<NodeSlot[]>(std::min(size, kPageSize)));
+    pages_.emplace_back(std::min(size, kPageSize));
     capacity_ += std::min(size, kPageSize);
 }
 

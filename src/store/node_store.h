@@ -5,6 +5,11 @@
 // Texts are compact Texts: those read from a parsed text borrow from the
 // store's arena, which lives as long as the store; those set by editing own
 // a heap copy, freed when they are replaced or their node is released.
+//
+// A store that a parse or a rebuild made in one go, and that nothing changed
+// since, is "built in bulk": its nodes then hold no memory of their own
+// besides the key indexes of their large maps, which the store lists, so it
+// ends without visiting its slots.
 #pragma once
 
 #include <cstdint>
@@ -140,11 +145,22 @@ class NodeStore {
 public:
     // Slot 0 and an empty root block at handle 1. May throw std::bad_alloc.
     NodeStore();
+    // The same, for a parse or a rebuild to fill: the root's body is in the
+    // arena, as every body it makes will be, so that it may end the build
+    // with markBuiltInBulk.
+    struct ForBulk {};
+    explicit NodeStore(ForBulk);
     NodeStore(const NodeStore&) = delete;
     NodeStore& operator=(const NodeStore&) = delete;
+    ~NodeStore();
 
-    // The slot, or null for handle 0 or a handle beyond the store.
-    NodeSlot* slotAt(vesk_node h) noexcept { return h != 0 && h < size_ ? &at(h) : nullptr; }
+    // The slot, or null for handle 0 or a handle beyond the store. Whoever
+    // may change the slot may change what it holds: the store is then no
+    // longer built in bulk.
+    NodeSlot* slotAt(vesk_node h) noexcept {
+        builtInBulk_ = false;
+        return h != 0 && h < size_ ? &at(h) : nullptr;
+    }
     const NodeSlot* slotAt(vesk_node h) const noexcept {
         return h != 0 && h < size_ ? &const_cast<NodeStore*>(this)->at(h) : nullptr;
     }
@@ -154,7 +170,10 @@ public:
     // A fresh slot of `kind` (2 to 7): the most recently released slot, else
     // a new one at the end (which may move the slots of the first page).
     // Throws std::bad_alloc with the store unchanged.
-    vesk_node allocNode(std::uint8_t kind) { return makeNode(kind, nullptr); }
+    vesk_node allocNode(std::uint8_t kind) {
+        builtInBulk_ = false;
+        return makeNode(kind, nullptr);
+    }
 
     // As allocNode, for nodes made in bulk (a parse, a rebuild): the body
     // goes into the arena, so making it costs no heap block, and its memory
@@ -248,7 +267,23 @@ public:
     void keepRoom(OrderedMap<V, K, Seq<T>>& map, std::size_t count) {
         keepRoom(map.entries(), count);
         map.reserve(count);
+        if (map.indexed()) listIndex(map);
     }
+    // Gives `map`, which keepRoom sized, an index built as its pairs were
+    // gathered (see OrderedMap::adoptIndex). Throws std::bad_alloc with the
+    // map unchanged.
+    template <class V, class K, class T>
+    void adoptIndex(OrderedMap<V, K, Seq<T>>& map, KeyIndex&& index) {
+        listIndex(map);
+        map.adoptIndex(std::move(index));
+    }
+
+    // Ends a parse or a rebuild into this store, made with ForBulk: every
+    // body it made is in the arena, every text and list kept, and the only
+    // memory its nodes own is the key indexes of maps that keepRoom or
+    // adoptIndex sized. Until the next change (slotAt, allocNode, link,
+    // canAttach, releaseNode), the store may end without visiting its slots.
+    void markBuiltInBulk() noexcept { builtInBulk_ = true; }
 
     // Names for rows made in bulk to share (see RowCells::share), with room
     // for `count` names in the arena; the caller fills them before any row
@@ -272,6 +307,8 @@ public:
         swapTexts(other);
         std::swap(nodeArena_, other.nodeArena_);
         sharedNames_.swap(other.sharedNames_);
+        std::swap(builtInBulk_, other.builtInBulk_);
+        bulkIndexes_.swap(other.bulkIndexes_);
     }
 
     // The free slots, the next to be reused last.
@@ -286,6 +323,42 @@ private:
     static constexpr unsigned kPageBits = 10;
     static constexpr std::size_t kPageSize = std::size_t(1) << kPageBits;
     static constexpr std::size_t kFirstPageStart = 8;
+
+    // A page of slots, made empty. Ending it ends its slots, unless the
+    // store drops them unvisited (dropSlots).
+    class SlotPage {
+    public:
+        // Throws std::bad_alloc.
+        explicit SlotPage(std::size_t count);
+        SlotPage(SlotPage&& other) noexcept
+            : slots_(std::exchange(other.slots_, nullptr)), count_(other.count_) {}
+        SlotPage& operator=(SlotPage&& other) noexcept {
+            std::swap(slots_, other.slots_);
+            std::swap(count_, other.count_);
+            return *this;
+        }
+        ~SlotPage();
+        NodeSlot* get() const noexcept { return slots_; }
+        NodeSlot& operator[](std::size_t i) const noexcept { return slots_[i]; }
+        // Frees the memory without ending the slots.
+        void dropSlots() noexcept;
+
+    private:
+        NodeSlot* slots_;
+        std::size_t count_;
+    };
+
+    // A key index of a map made in bulk, and how to free it.
+    struct BulkIndex {
+        void* map;
+        void (*drop)(void* map) noexcept;
+    };
+    // Lists the index of `map` for ending the store built in bulk. Throws
+    // std::bad_alloc; the store is then not to be marked built in bulk.
+    template <class Map>
+    void listIndex(Map& map) {
+        bulkIndexes_.push_back({&map, [](void* m) noexcept { static_cast<Map*>(m)->dropIndex(); }});
+    }
 
     NodeSlot& at(vesk_node h) noexcept { return pages_[h >> kPageBits][h & (kPageSize - 1)]; }
     // A node of `kind` in the most recently released slot or a new one, its
@@ -320,7 +393,7 @@ private:
         ~SharedNames();
     };
     SharedNames sharedNames_;
-    std::vector<std::unique_ptr<NodeSlot[]>> pages_;
+    std::vector<SlotPage> pages_;
     std::size_t size_ = 0;      // slots in use or free, slot 0 included
     std::size_t capacity_ = 0;  // slots the pages hold
     // The free list runs through the free slots' parent links, most
@@ -330,6 +403,10 @@ private:
     vesk_node root_ = 0;
     // The comments of the slots marked `commented`, by handle.
     CommentTable comments_;
+    // Whether the store is built in bulk (see markBuiltInBulk), and the
+    // key indexes that it then frees alone of all its nodes hold.
+    bool builtInBulk_ = false;
+    std::vector<BulkIndex> bulkIndexes_;
     static const Text kNoComment;
 };
 

@@ -315,7 +315,7 @@ void Reader::finishEntries(Children& c, Entries& out) {
     for (std::size_t p = c.first; p < entries_.size(); ++p) {
         pairs.emplace_back(std::move(entries_[p].key), entries_[p].node);
     }
-    if (c.index.built()) out.adoptIndex(std::move(c.index));
+    if (c.index.built()) store_.adoptIndex(out, std::move(c.index));
     entries_.resize(c.first);
 }
 
@@ -579,12 +579,13 @@ void Reader::readAll() {
 }  // namespace
 
 bool readDocument(std::string_view text, NodeStore& store) {
-    NodeStore fresh;
+    NodeStore fresh{NodeStore::ForBulk{}};
     try {
         Reader(text, fresh).readAll();
     } catch (const NotADocument&) {
         return false;
     }
+    fresh.markBuiltInBulk();
     store.swap(fresh);
     return true;
 }

@@ -12,6 +12,7 @@ bool armed = false;
 bool failed = false;
 std::size_t remaining = 0;
 int uncounted = 0;
+std::size_t live = 0;
 
 // Whether this allocation is the one to fail.
 bool failNow() noexcept {
@@ -22,7 +23,14 @@ bool failNow() noexcept {
 }
 
 void* allocate(std::size_t size) noexcept {
-    return failNow() ? nullptr : std::malloc(size != 0 ? size : 1);
+    void* p = failNow() ? nullptr : std::malloc(size != 0 ? size : 1);
+    if (p) ++live;
+    return p;
+}
+
+void release(void* p) noexcept {
+    if (p) --live;
+    std::free(p);
 }
 
 void* allocateOrThrow(std::size_t size) {
@@ -41,6 +49,8 @@ void failNthAllocation(std::size_t n) noexcept {
 
 bool allocationFailed() noexcept { return failed; }
 
+std::size_t liveBlocks() noexcept { return live; }
+
 bool disarmAllocationFailure() noexcept {
     armed = false;
     return failed;
@@ -55,9 +65,9 @@ void* operator new(std::size_t size) { return vesk::test::allocateOrThrow(size);
 void* operator new[](std::size_t size) { return vesk::test::allocateOrThrow(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return vesk::test::allocate(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return vesk::test::allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { vesk::test::release(p); }
+void operator delete[](void* p) noexcept { vesk::test::release(p); }
+void operator delete(void* p, std::size_t) noexcept { vesk::test::release(p); }
+void operator delete[](void* p, std::size_t) noexcept { vesk::test::release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { vesk::test::release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { vesk::test::release(p); }

@@ -17,6 +17,10 @@ bool allocationFailed() noexcept;
 // Stops counting and failing; returns whether the armed allocation failed.
 bool disarmAllocationFailure() noexcept;
 
+// Blocks from operator new not yet given back to operator delete, counted
+// whether armed or not.
+std::size_t liveBlocks() noexcept;
+
 // Allocations made while one of these lives are neither counted nor failed,
 // for the test's own bookkeeping between the calls under test.
 class UncountedAllocations {

@@ -160,6 +160,11 @@ public:
     // goes into the arena, so making it costs no heap block, and its memory
     // stays until the store is destroyed, even when the node is released.
     vesk_node allocKeptNode(std::uint8_t kind) { return makeNode(kind, &nodeArena_); }
+    // As allocKeptNode followed by link(parent, node), for a live container
+    // `parent` that lists the node: the new node names its parent (and, as
+    // a container, its ancestor) from the start. Throws std::bad_alloc with
+    // the store unchanged.
+    vesk_node allocKeptChild(std::uint8_t kind, vesk_node parent) { return makeNode(kind, &nodeArena_, parent); }
 
     // Frees the node and its subtree: children first, depth first, in
     // sequence order, each slot pushed onto the free list after its children.
@@ -289,9 +294,9 @@ private:
 
     NodeSlot& at(vesk_node h) noexcept { return pages_[h >> kPageBits][h & (kPageSize - 1)]; }
     // A node of `kind` in the most recently released slot or a new one, its
-    // body made in `arena` when given. Throws std::bad_alloc with the store
-    // unchanged.
-    vesk_node makeNode(std::uint8_t kind, TextArena* arena);
+    // body made in `arena` when given, listed by `parent` (0 for none).
+    // Throws std::bad_alloc with the store unchanged.
+    vesk_node makeNode(std::uint8_t kind, TextArena* arena, vesk_node parent = 0);
     // Adds room for at least one more slot, up to `wanted` slots in all.
     // Throws std::bad_alloc with the store unchanged.
     void grow(std::size_t wanted);

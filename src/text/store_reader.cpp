@@ -333,13 +333,12 @@ void Reader::close() {
 
 vesk_node Reader::addNode(std::uint8_t kind, Text comment, std::string_view key) {
     Open& parent = open_.back();
-    const vesk_node h = store_.allocKeptNode(kind);
+    const vesk_node h = store_.allocKeptChild(kind, parent.node);
     if (parent.list) {
         items_.push_back(h);
     } else {
         addKeyed(parent.children, key, h);
     }
-    store_.link(parent.node, h);
     if (!comment.empty()) comments_.push_back({h, std::move(comment)});
     return h;
 }
@@ -474,8 +473,7 @@ vesk_node Reader::addRow(vesk_node table, Text comment, std::size_t firstCell) {
         for (const Text& name : names_) names.insertNew(Text::borrowing(name));
         rowNames_ = &names;
     }
-    const vesk_node row = store_.allocKeptNode(VESK_KIND_ROW);
-    store_.link(table, row);
+    const vesk_node row = store_.allocKeptChild(VESK_KIND_ROW, table);
     if (!comment.empty()) comments_.push_back({row, std::move(comment)});
     Cells& cells = *cellsOf(slot(row));
     Seq<Text>& values = cells.values();

@@ -164,7 +164,16 @@ public:
     // `parent` that lists the node: the new node names its parent (and, as
     // a container, its ancestor) from the start. Throws std::bad_alloc with
     // the store unchanged.
-    vesk_node allocKeptChild(std::uint8_t kind, vesk_node parent) { return makeNode(kind, &nodeArena_, parent); }
+    vesk_node allocKeptChild(std::uint8_t kind, vesk_node parent) {
+        // Most nodes of a parse are strings in slots never used: those are
+        // made here, the rest out of line.
+        if (hasBodyKind(kind) || freeHead_ != 0 || size_ == capacity_) return makeNode(kind, &nodeArena_, parent);
+        const auto h = static_cast<vesk_node>(size_++);
+        NodeSlot& s = at(h);
+        s.kind = kind;
+        s.parent = parent;
+        return h;
+    }
 
     // Frees the node and its subtree: children first, depth first, in
     // sequence order, each slot pushed onto the free list after its children.

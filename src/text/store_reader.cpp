@@ -91,6 +91,9 @@ private:
     // Lists `h` under `key` among the keyed children `c`; a key already
     // there is not a document.
     void addKeyed(Children& c, std::string_view key, vesk_node h);
+    // The duplicate check of addKeyed for children with many keys, which
+    // uses (and at first makes) their index; `count` keys are there.
+    VESK_NOINLINE void checkIndexed(Children& c, std::string_view key, std::size_t count);
     Children beginItems() const noexcept { return Children{items_.size(), {}}; }
     Children beginEntries() const noexcept { return Children{entries_.size(), {}}; }
     void finishItems(const Children& c, Items& out);
@@ -113,11 +116,25 @@ private:
     // A keyed child: its key kept in the store, and as read (in the source
     // or decoded_), which the duplicate check compares since those bytes
     // were just read, while a kept key may be shared with one read long ago.
+    // The check compares the keys' tags first, so that most keys differ
+    // without a call to compare bytes.
+    // Made in place by emplace_back: a temporary would be written in parts
+    // and copied in wider loads, which wait for those writes to complete.
     struct Keyed {
+        Keyed(Text k, vesk_node n, std::uint32_t t, std::string_view r) noexcept
+            : key(std::move(k)), node(n), tag(t), read(r) {}
         Text key;
         vesk_node node;
+        std::uint32_t tag;
         std::string_view read;
     };
+    // Equal keys have equal tags: the length and three of the bytes.
+    static std::uint32_t tagOf(std::string_view key) noexcept {
+        const std::size_t n = key.size();
+        if (n == 0) return 0;
+        const auto byte = [&key](std::size_t i) { return std::uint32_t(std::uint8_t(key[i])); };
+        return byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16 | std::uint32_t(n) << 24;
+    }
     std::vector<Keyed> entries_;
     std::vector<std::string_view> header_, cells_;
     std::vector<Text> names_;   // header_ kept in the store
@@ -278,25 +295,36 @@ void Reader::checkLineEnd() {
 
 void Reader::addKeyed(Children& c, std::string_view key, vesk_node h) {
     const std::size_t count = entries_.size() - c.first;
+    const std::uint32_t tag = tagOf(key);
+    if (count < kLinearKeys && !c.index.built()) {
+        // Few keys are compared one by one.
+        const Keyed* const keyed = entries_.data() + c.first;
+        for (std::size_t p = 0; p < count; ++p) {
+            if (keyed[p].tag == tag && keyed[p].read == key) reject();
+        }
+    } else {
+        checkIndexed(c, key, count);
+    }
+    entries_.emplace_back(texts_.keep(key), h, tag, key);
+}
+
+void Reader::checkIndexed(Children& c, std::string_view key, std::size_t count) {
     const auto keyAt = [this, &c](std::size_t p) { return entries_[c.first + p].read; };
     if (c.index.built()) {
         const std::uint64_t hash = hashKey(key);
         if (c.index.find(key, hash, keyAt) != KeyIndex::npos) reject();
         c.index.reserve(count + 1);
         c.index.insert(hash, count);
-    } else {
-        // Few keys are compared one by one; the index comes with the key
-        // after the last of those.
-        for (std::size_t p = 0; p < count; ++p) {
-            if (keyAt(p) == key) reject();
-        }
-        if (count == kLinearKeys) {
-            c.index.reserve(kLinearKeys + 1);  // sized as the map would size its own
-            for (std::size_t p = 0; p < count; ++p) c.index.insert(hashKey(keyAt(p)), p);
-            c.index.insert(hashKey(key), count);
-        }
+        return;
     }
-    entries_.push_back(Keyed{texts_.keep(key), h, key});
+    // The index comes with the key after the last of those compared one
+    // by one.
+    for (std::size_t p = 0; p < count; ++p) {
+        if (keyAt(p) == key) reject();
+    }
+    c.index.reserve(kLinearKeys + 1);  // sized as the map would size its own
+    for (std::size_t p = 0; p < count; ++p) c.index.insert(hashKey(keyAt(p)), p);
+    c.index.insert(hashKey(key), count);
 }
 
 // A container's children are known in full once it closes, so its list is
@@ -316,7 +344,7 @@ void Reader::finishEntries(Children& c, Entries& out) {
         pairs.emplace_back(std::move(entries_[p].key), entries_[p].node);
     }
     if (c.index.built()) out.adoptIndex(std::move(c.index));
-    entries_.resize(c.first);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(c.first), entries_.end());
 }
 
 // The innermost container is complete: its children move into it.

@@ -65,6 +65,10 @@ private:
 
     // Grammar, one step each, as the Parser takes them.
     void skipTrivia();
+    // next() then skipTrivia(), for the token after a value, most often a
+    // line break and the indentation of the next line: those are skipped
+    // at once rather than made a token to be skipped.
+    void nextPastLineBreaks();
     void checkLineEnd();
     void expect(TokenKind kind) {
         if (cur_.kind != kind) reject();
@@ -182,9 +186,11 @@ void Reader::next() {
         return;
     }
     if (isLineBreak(c)) {
-        // A run of line breaks is one token; blanks between them end it.
+        // A run of line breaks is one token, with the blanks between and
+        // after them: whatever reads a line break skips the next ones too,
+        // and the next line's indentation is skipped here in one go.
         do ++p;
-        while (p != end && isLineBreak(*p));
+        while (p != end && (isLineBreak(*p) || *p == ' ' || *p == '\t'));
         p_ = p;
         cur_ = Lexeme{TokenKind::Newline, {}};
         return;
@@ -276,6 +282,15 @@ void Reader::skipTrivia() {
         }
         next();
     }
+}
+
+void Reader::nextPastLineBreaks() {
+    const char* p = p_;
+    const char* const end = end_;
+    while (p != end && (*p == ' ' || *p == '\t' || isLineBreak(*p))) ++p;
+    p_ = p;
+    next();
+    skipTrivia();
 }
 
 void Reader::checkLineEnd() {
@@ -389,8 +404,7 @@ void Reader::parseValue(std::string_view key) {
             Text text = texts_.keep(cur_.text);
             const vesk_node h = addNode(VESK_KIND_STRING, std::move(comment), key);
             slot(h).text() = std::move(text);
-            next();
-            skipTrivia();
+            nextPastLineBreaks();
             return;
         }
         case TokenKind::LeftBracket:

@@ -90,7 +90,9 @@ private:
     static void checkHeader(const std::vector<std::string_view>& names);
 
     // Building: a node of `kind` with its comment, attached under `key` to
-    // the innermost open container (for a list, `key` is unused).
+    // the innermost open container (for a list, `key` is unused). This and
+    // addKeyed run for nearly every node and are inlined where they are
+    // called: their calls cost about as much as their common path.
     vesk_node addNode(std::uint8_t kind, Text comment, std::string_view key);
     // Lists `h` under `key` among the keyed children `c`; a key already
     // there is not a document.
@@ -308,7 +310,7 @@ void Reader::checkLineEnd() {
     }
 }
 
-void Reader::addKeyed(Children& c, std::string_view key, vesk_node h) {
+VESK_ALWAYS_INLINE void Reader::addKeyed(Children& c, std::string_view key, vesk_node h) {
     const std::size_t count = entries_.size() - c.first;
     const std::uint32_t tag = tagOf(key);
     if (count < kLinearKeys && !c.index.built()) {
@@ -374,7 +376,7 @@ void Reader::close() {
     open_.pop_back();
 }
 
-vesk_node Reader::addNode(std::uint8_t kind, Text comment, std::string_view key) {
+VESK_ALWAYS_INLINE vesk_node Reader::addNode(std::uint8_t kind, Text comment, std::string_view key) {
     Open& parent = open_.back();
     const vesk_node h = store_.allocKeptChild(kind, parent.node);
     if (parent.list) {

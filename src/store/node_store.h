@@ -228,6 +228,21 @@ public:
         std::memcpy(at, text.data(), text.size());
         return Text::borrowing(textArena_.commit(text.size()));
     }
+    // keep for a text of `size` bytes, more than Text::kInlineSize and fewer
+    // than Text::kLongSize, that a cache may hold already as `held` (when
+    // `isHeld`): then the result is keepAgain(held), else a new kept text.
+    // `write(at)` writes the bytes; it runs either way, into room that a held
+    // text leaves to the next, so that the caller does not branch on whether
+    // its cache had the text, which is hard to predict. Throws std::bad_alloc.
+    template <class Write>
+    Text keepUnlessHeld(std::size_t size, Write write, const Text& held, bool isHeld) {
+        const char* heldBytes = held.data();
+        keptBytes_ += size + 1;
+        char* at = textArena_.reserve(size);
+        write(at);
+        textArena_.commitUnless(size, isHeld);
+        return Text::borrowing(std::string_view(isHeld ? heldBytes : at, size));
+    }
     // Another use of a text this store kept: the bytes are shared, not copied.
     Text keepAgain(const Text& kept) noexcept {
         keptBytes_ += kept.size() + 1;

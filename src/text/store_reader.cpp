@@ -1,6 +1,7 @@
 #include "text/store_reader.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -122,19 +123,17 @@ private:
     // A keyed child: its key kept in the store, and as read (in the source
     // or decoded_), which the duplicate check compares since those bytes
     // were just read, while a kept key may be shared with one read long ago.
-    // The check compares the keys' tags first, so that most keys differ
-    // without a call to compare bytes.
     // Made in place by emplace_back: a temporary would be written in parts
     // and copied in wider loads, which wait for those writes to complete.
     struct Keyed {
-        Keyed(Text k, vesk_node n, std::uint32_t t, std::string_view r) noexcept
-            : key(std::move(k)), node(n), tag(t), read(r) {}
+        Keyed(Text k, vesk_node n, std::string_view r) noexcept : key(std::move(k)), node(n), read(r) {}
         Text key;
         vesk_node node;
-        std::uint32_t tag;
         std::string_view read;
     };
-    // Equal keys have equal tags: the length and three of the bytes.
+    // The check compares the keys' tags (tags_) first, so that most keys
+    // differ without a call to compare bytes. Equal keys have equal tags:
+    // the length and three of the bytes.
     static std::uint32_t tagOf(std::string_view key) noexcept {
         const std::size_t n = key.size();
         if (n == 0) return 0;
@@ -142,6 +141,29 @@ private:
         return byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16 | std::uint32_t(n) << 24;
     }
     std::vector<Keyed> entries_;
+    // The tags of entries_, position for position, then kLinearKeys more
+    // (of no entry), so that the keys compared one by one are compared by
+    // tag all at once, as many as there may be: a loop that ran once per
+    // key ended at a count hard to predict.
+    std::vector<std::uint32_t> tags_ = std::vector<std::uint32_t>(kLinearKeys);
+    // The positions among the kLinearKeys tags at `tags` that equal `tag`,
+    // one bit each.
+    static unsigned sameTags(const std::uint32_t* tags, std::uint32_t tag) noexcept {
+        static_assert(kLinearKeys == 16);
+#ifdef VESK_SCAN_SSE2
+        const __m128i want = _mm_set1_epi32(static_cast<int>(tag));
+        const auto at = [tags, want](std::size_t i) {
+            return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tags + i)), want);
+        };
+        const __m128i lo = _mm_packs_epi32(at(0), at(4));
+        const __m128i hi = _mm_packs_epi32(at(8), at(12));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)));
+#else
+        unsigned same = 0;
+        for (std::size_t p = 0; p < kLinearKeys; ++p) same |= unsigned(tags[p] == tag) << p;
+        return same;
+#endif
+    }
     std::vector<std::string_view> header_, cells_;
     std::vector<Text> names_;   // header_ kept in the store
     // The names the rows of the table being read share; made with its
@@ -314,15 +336,17 @@ VESK_ALWAYS_INLINE void Reader::addKeyed(Children& c, std::string_view key, vesk
     const std::size_t count = entries_.size() - c.first;
     const std::uint32_t tag = tagOf(key);
     if (count < kLinearKeys && !c.index.built()) {
-        // Few keys are compared one by one.
-        const Keyed* const keyed = entries_.data() + c.first;
-        for (std::size_t p = 0; p < count; ++p) {
-            if (keyed[p].tag == tag && keyed[p].read == key) reject();
+        // Few keys: those with the same tag are compared.
+        unsigned same = sameTags(tags_.data() + c.first, tag) & ((1u << count) - 1);
+        for (; same != 0; same &= same - 1) {
+            if (entries_[c.first + static_cast<std::size_t>(std::countr_zero(same))].read == key) reject();
         }
     } else {
         checkIndexed(c, key, count);
     }
-    entries_.emplace_back(texts_.keep(key), h, tag, key);
+    tags_[entries_.size()] = tag;
+    tags_.push_back(0);
+    entries_.emplace_back(texts_.keep(key), h, key);
 }
 
 void Reader::checkIndexed(Children& c, std::string_view key, std::size_t count) {
@@ -362,6 +386,7 @@ void Reader::finishEntries(Children& c, Entries& out) {
     }
     if (c.index.built()) out.adoptIndex(std::move(c.index));
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(c.first), entries_.end());
+    tags_.resize(c.first + kLinearKeys);
 }
 
 // The innermost container is complete: its children move into it.

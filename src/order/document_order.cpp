@@ -64,15 +64,13 @@ private:
     // keyed container `parent` or last in the sequence `parent`.
     vesk_node addEntry(vesk_node parent, const Text& key, std::uint8_t kind) {
         Text ownKey = to_.carry(key);  // made before the node exists
-        const vesk_node h = to_.allocKeptNode(kind);
+        const vesk_node h = to_.allocKeptChild(kind, parent);
         entriesOf(target(parent))->insertNew(std::move(ownKey), h);
-        to_.link(parent, h);
         return h;
     }
     vesk_node addItem(vesk_node parent, std::uint8_t kind) {
-        const vesk_node h = to_.allocKeptNode(kind);
+        const vesk_node h = to_.allocKeptChild(kind, parent);
         itemsOf(target(parent))->push_back(h);
-        to_.link(parent, h);
         return h;
     }
 

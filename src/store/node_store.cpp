@@ -115,17 +115,25 @@ namespace {
 
 // A new body of type Body, in `arena` when given. Throws std::bad_alloc.
 template <class Body>
-void* newBody(TextArena* arena) {
+Body* newBody(TextArena* arena) {
     return arena ? new (arena->allocate(sizeof(Body))) Body() : new Body();
 }
+// The same for a container listed by `parent`, its ancestor link.
+template <class Body>
+void* newContainerBody(TextArena* arena, vesk_node parent) {
+    Body* body = newBody<Body>(arena);
+    body->ancestor = parent;
+    return body;
+}
 
-// A new body for a node of `kind`, a kind that has one. Throws std::bad_alloc.
-void* makeBody(std::uint8_t kind, TextArena* arena) {
+// A new body for a node of `kind`, a kind that has one, listed by `parent`
+// (0 for none). Throws std::bad_alloc.
+void* makeBody(std::uint8_t kind, TextArena* arena, vesk_node parent) {
     switch (kind) {
-        case VESK_KIND_BLOCK: return newBody<BlockBody>(arena);
-        case VESK_KIND_ARRAY: return newBody<ArrayBody>(arena);
-        case VESK_KIND_TABLE: return newBody<TableBody>(arena);
-        case VESK_KIND_KEYED_TABLE: return newBody<KeyedTableBody>(arena);
+        case VESK_KIND_BLOCK: return newContainerBody<BlockBody>(arena, parent);
+        case VESK_KIND_ARRAY: return newContainerBody<ArrayBody>(arena, parent);
+        case VESK_KIND_TABLE: return newContainerBody<TableBody>(arena, parent);
+        case VESK_KIND_KEYED_TABLE: return newContainerBody<KeyedTableBody>(arena, parent);
         default: return newBody<RowBody>(arena);
     }
 }
@@ -233,10 +241,10 @@ void NodeStore::reserve(std::size_t slots) {
     while (capacity_ < slots) grow(slots);
 }
 
-vesk_node NodeStore::makeNode(std::uint8_t kind, TextArena* arena) {
+vesk_node NodeStore::makeNode(std::uint8_t kind, TextArena* arena, vesk_node parent) {
     // Everything that may fail comes before the slot changes.
     if (freeHead_ == 0 && size_ == capacity_) grow(size_ + 1);
-    void* body = hasBodyKind(kind) ? makeBody(kind, arena) : nullptr;
+    void* body = hasBodyKind(kind) ? makeBody(kind, arena, parent) : nullptr;
     vesk_node h;
     if (freeHead_ == 0) {
         h = static_cast<vesk_node>(size_++);  // never used: empty since its page was made
@@ -247,7 +255,9 @@ vesk_node NodeStore::makeNode(std::uint8_t kind, TextArena* arena) {
         // Drops whatever comment was set on the free slot since its release.
         resetSlot(h);
     }
-    at(h).becomeNode(kind, body, arena != nullptr);
+    NodeSlot& s = at(h);
+    s.becomeNode(kind, body, arena != nullptr);
+    s.parent = parent;
     return h;
 }
 

@@ -179,6 +179,20 @@ public:
     // goes into the arena, so making it costs no heap block, and its memory
     // stays until the store is destroyed, even when the node is released.
     vesk_node allocKeptNode(std::uint8_t kind) { return makeNode(kind, &nodeArena_); }
+    // As allocKeptNode followed by link(parent, node), for a live container
+    // `parent` that lists the node: the new node names its parent (and, as
+    // a container, its ancestor) from the start. Throws std::bad_alloc with
+    // the store unchanged.
+    vesk_node allocKeptChild(std::uint8_t kind, vesk_node parent) {
+        // Most nodes of a parse are strings in slots never used: those are
+        // made here, the rest out of line.
+        if (hasBodyKind(kind) || freeHead_ != 0 || size_ == capacity_) return makeNode(kind, &nodeArena_, parent);
+        const auto h = static_cast<vesk_node>(size_++);
+        NodeSlot& s = at(h);
+        s.kind = kind;
+        s.parent = parent;
+        return h;
+    }
 
     // Frees the node and its subtree: children first, depth first, in
     // sequence order, each slot pushed onto the free list after its children.
@@ -232,6 +246,21 @@ public:
         char* at = textArena_.reserve(text.size());
         std::memcpy(at, text.data(), text.size());
         return Text::borrowing(textArena_.commit(text.size()));
+    }
+    // keep for a text of `size` bytes, more than Text::kInlineSize and fewer
+    // than Text::kLongSize, that a cache may hold already as `held` (when
+    // `isHeld`): then the result is keepAgain(held), else a new kept text.
+    // `write(at)` writes the bytes; it runs either way, into room that a held
+    // text leaves to the next, so that the caller does not branch on whether
+    // its cache had the text, which is hard to predict. Throws std::bad_alloc.
+    template <class Write>
+    Text keepUnlessHeld(std::size_t size, Write write, const Text& held, bool isHeld) {
+        const char* heldBytes = held.data();
+        keptBytes_ += size + 1;
+        char* at = textArena_.reserve(size);
+        write(at);
+        textArena_.commitUnless(size, isHeld);
+        return Text::borrowing(std::string_view(isHeld ? heldBytes : at, size));
     }
     // Another use of a text this store kept: the bytes are shared, not copied.
     Text keepAgain(const Text& kept) noexcept {
@@ -362,9 +391,9 @@ private:
 
     NodeSlot& at(vesk_node h) noexcept { return pages_[h >> kPageBits][h & (kPageSize - 1)]; }
     // A node of `kind` in the most recently released slot or a new one, its
-    // body made in `arena` when given. Throws std::bad_alloc with the store
-    // unchanged.
-    vesk_node makeNode(std::uint8_t kind, TextArena* arena);
+    // body made in `arena` when given, listed by `parent` (0 for none).
+    // Throws std::bad_alloc with the store unchanged.
+    vesk_node makeNode(std::uint8_t kind, TextArena* arena, vesk_node parent = 0);
     // Adds room for at least one more slot, up to `wanted` slots in all.
     // Throws std::bad_alloc with the store unchanged.
     void grow(std::size_t wanted);

@@ -42,6 +42,16 @@ public:
         return std::string_view(start, len);
     }
 
+    // As commit, but the text is dropped when `drop` is set: its room is
+    // then left for the next one. No branch on `drop`, for callers whose
+    // choice is hard to predict.
+    std::string_view commitUnless(std::size_t len, bool drop) noexcept {
+        char* start = next_;
+        start[len] = '\0';
+        next_ += (len + 1) & (std::size_t(0) - std::size_t(!drop));
+        return std::string_view(start, len);
+    }
+
     // A NUL-terminated copy of `text`. Throws std::bad_alloc.
     std::string_view store(std::string_view text) {
         char* at = reserve(text.size());

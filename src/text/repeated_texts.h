@@ -46,13 +46,18 @@ public:
 private:
     static constexpr std::size_t kMaxCached = 24;
 
+    // Whether the text is in its slot decides only where its Text points
+    // and whether its copy stays, never which code runs: that outcome is
+    // hard to predict, and a wrong guess waited for the slot's load, which
+    // often misses the caches. A slot that held the text is rewritten with
+    // what it held.
     VESK_NOINLINE Text keepCached(std::string_view text) {
         const std::size_t len = text.size();
         Words w;
         load(text.data(), len, w);
         Slot& s = slotOf(w, len);
-        if (s.a == w.a && s.b == w.b && s.c == w.c && s.text.size() == len) return store_.keepAgain(s.text);
-        Text kept = store_.keep(text);
+        const bool held = (s.a == w.a) & (s.b == w.b) & (s.c == w.c) & (s.text.size() == len);
+        Text kept = store_.keepUnlessHeld(len, [&w, len](char* at) { store(w, len, at); }, s.text, held);
         s.a = w.a;
         s.b = w.b;
         s.c = w.c;
@@ -83,6 +88,23 @@ private:
             std::memcpy(&hi, p + len - 4, 4);
             w.a = lo;
             w.b = hi;
+        }
+    }
+
+    // Writes the bytes of a text of 7 to 24 bytes that load read into `w`.
+    static void store(const Words& w, std::size_t len, char* at) noexcept {
+        if (len > 16) {
+            std::memcpy(at, &w.a, 8);
+            std::memcpy(at + 8, &w.b, 8);
+            std::memcpy(at + len - 8, &w.c, 8);
+        } else if (len >= 8) {
+            std::memcpy(at, &w.a, 8);
+            std::memcpy(at + len - 8, &w.b, 8);
+        } else {
+            const auto lo = static_cast<std::uint32_t>(w.a);
+            const auto hi = static_cast<std::uint32_t>(w.b);
+            std::memcpy(at, &lo, 4);
+            std::memcpy(at + len - 4, &hi, 4);
         }
     }
 

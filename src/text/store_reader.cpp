@@ -1,6 +1,7 @@
 #include "text/store_reader.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -65,6 +66,10 @@ private:
 
     // Grammar, one step each, as the Parser takes them.
     void skipTrivia();
+    // next() then skipTrivia(), for the token after a value, most often a
+    // line break and the indentation of the next line: those are skipped
+    // at once rather than made a token to be skipped.
+    void nextPastLineBreaks();
     void checkLineEnd();
     void expect(TokenKind kind) {
         if (cur_.kind != kind) reject();
@@ -86,11 +91,16 @@ private:
     static void checkHeader(const std::vector<std::string_view>& names);
 
     // Building: a node of `kind` with its comment, attached under `key` to
-    // the innermost open container (for a list, `key` is unused).
+    // the innermost open container (for a list, `key` is unused). This and
+    // addKeyed run for nearly every node and are inlined where they are
+    // called: their calls cost about as much as their common path.
     vesk_node addNode(std::uint8_t kind, Text comment, std::string_view key);
     // Lists `h` under `key` among the keyed children `c`; a key already
     // there is not a document.
     void addKeyed(Children& c, std::string_view key, vesk_node h);
+    // The duplicate check of addKeyed for children with many keys, which
+    // uses (and at first makes) their index; `count` keys are there.
+    VESK_NOINLINE void checkIndexed(Children& c, std::string_view key, std::size_t count);
     Children beginItems() const noexcept { return Children{items_.size(), {}}; }
     Children beginEntries() const noexcept { return Children{entries_.size(), {}}; }
     void finishItems(const Children& c, Items& out);
@@ -113,12 +123,47 @@ private:
     // A keyed child: its key kept in the store, and as read (in the source
     // or decoded_), which the duplicate check compares since those bytes
     // were just read, while a kept key may be shared with one read long ago.
+    // Made in place by emplace_back: a temporary would be written in parts
+    // and copied in wider loads, which wait for those writes to complete.
     struct Keyed {
+        Keyed(Text k, vesk_node n, std::string_view r) noexcept : key(std::move(k)), node(n), read(r) {}
         Text key;
         vesk_node node;
         std::string_view read;
     };
+    // The check compares the keys' tags (tags_) first, so that most keys
+    // differ without a call to compare bytes. Equal keys have equal tags:
+    // the length and three of the bytes.
+    static std::uint32_t tagOf(std::string_view key) noexcept {
+        const std::size_t n = key.size();
+        if (n == 0) return 0;
+        const auto byte = [&key](std::size_t i) { return std::uint32_t(std::uint8_t(key[i])); };
+        return byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16 | std::uint32_t(n) << 24;
+    }
     std::vector<Keyed> entries_;
+    // The tags of entries_, position for position, then kLinearKeys more
+    // (of no entry), so that the keys compared one by one are compared by
+    // tag all at once, as many as there may be: a loop that ran once per
+    // key ended at a count hard to predict.
+    std::vector<std::uint32_t> tags_ = std::vector<std::uint32_t>(kLinearKeys);
+    // The positions among the kLinearKeys tags at `tags` that equal `tag`,
+    // one bit each.
+    static unsigned sameTags(const std::uint32_t* tags, std::uint32_t tag) noexcept {
+        static_assert(kLinearKeys == 16);
+#ifdef VESK_SCAN_SSE2
+        const __m128i want = _mm_set1_epi32(static_cast<int>(tag));
+        const auto at = [tags, want](std::size_t i) {
+            return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tags + i)), want);
+        };
+        const __m128i lo = _mm_packs_epi32(at(0), at(4));
+        const __m128i hi = _mm_packs_epi32(at(8), at(12));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)));
+#else
+        unsigned same = 0;
+        for (std::size_t p = 0; p < kLinearKeys; ++p) same |= unsigned(tags[p] == tag) << p;
+        return same;
+#endif
+    }
     std::vector<std::string_view> header_, cells_;
     std::vector<Text> names_;   // header_ kept in the store
     // The names the rows of the table being read share; made with its
@@ -165,9 +210,11 @@ void Reader::next() {
         return;
     }
     if (isLineBreak(c)) {
-        // A run of line breaks is one token; blanks between them end it.
+        // A run of line breaks is one token, with the blanks between and
+        // after them: whatever reads a line break skips the next ones too,
+        // and the next line's indentation is skipped here in one go.
         do ++p;
-        while (p != end && isLineBreak(*p));
+        while (p != end && (isLineBreak(*p) || *p == ' ' || *p == '\t'));
         p_ = p;
         cur_ = Lexeme{TokenKind::Newline, {}};
         return;
@@ -261,6 +308,15 @@ void Reader::skipTrivia() {
     }
 }
 
+void Reader::nextPastLineBreaks() {
+    const char* p = p_;
+    const char* const end = end_;
+    while (p != end && (*p == ' ' || *p == '\t' || isLineBreak(*p))) ++p;
+    p_ = p;
+    next();
+    skipTrivia();
+}
+
 void Reader::checkLineEnd() {
     // A comment on the line of an opening bracket belongs to nothing.
     if (cur_.kind == TokenKind::Comment) next();
@@ -276,27 +332,40 @@ void Reader::checkLineEnd() {
     }
 }
 
-void Reader::addKeyed(Children& c, std::string_view key, vesk_node h) {
+VESK_ALWAYS_INLINE void Reader::addKeyed(Children& c, std::string_view key, vesk_node h) {
     const std::size_t count = entries_.size() - c.first;
+    const std::uint32_t tag = tagOf(key);
+    if (count < kLinearKeys && !c.index.built()) {
+        // Few keys: those with the same tag are compared.
+        unsigned same = sameTags(tags_.data() + c.first, tag) & ((1u << count) - 1);
+        for (; same != 0; same &= same - 1) {
+            if (entries_[c.first + static_cast<std::size_t>(std::countr_zero(same))].read == key) reject();
+        }
+    } else {
+        checkIndexed(c, key, count);
+    }
+    tags_[entries_.size()] = tag;
+    tags_.push_back(0);
+    entries_.emplace_back(texts_.keep(key), h, key);
+}
+
+void Reader::checkIndexed(Children& c, std::string_view key, std::size_t count) {
     const auto keyAt = [this, &c](std::size_t p) { return entries_[c.first + p].read; };
     if (c.index.built()) {
         const std::uint64_t hash = hashKey(key);
         if (c.index.find(key, hash, keyAt) != KeyIndex::npos) reject();
         c.index.reserve(count + 1);
         c.index.insert(hash, count);
-    } else {
-        // Few keys are compared one by one; the index comes with the key
-        // after the last of those.
-        for (std::size_t p = 0; p < count; ++p) {
-            if (keyAt(p) == key) reject();
-        }
-        if (count == kLinearKeys) {
-            c.index.reserve(kLinearKeys + 1);  // sized as the map would size its own
-            for (std::size_t p = 0; p < count; ++p) c.index.insert(hashKey(keyAt(p)), p);
-            c.index.insert(hashKey(key), count);
-        }
+        return;
     }
-    entries_.push_back(Keyed{texts_.keep(key), h, key});
+    // The index comes with the key after the last of those compared one
+    // by one.
+    for (std::size_t p = 0; p < count; ++p) {
+        if (keyAt(p) == key) reject();
+    }
+    c.index.reserve(kLinearKeys + 1);  // sized as the map would size its own
+    for (std::size_t p = 0; p < count; ++p) c.index.insert(hashKey(keyAt(p)), p);
+    c.index.insert(hashKey(key), count);
 }
 
 // A container's children are known in full once it closes, so its list is
@@ -316,7 +385,7 @@ void Reader::finishEntries(Children& c, Entries& out) {
         pairs.emplace_back(std::move(entries_[p].key), entries_[p].node);
     }
     if (c.index.built()) store_.adoptIndex(out, std::move(c.index));
-    entries_.resize(c.first);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(c.first), entries_.end());
 }
 
 // The innermost container is complete: its children move into it.
@@ -331,15 +400,14 @@ void Reader::close() {
     open_.pop_back();
 }
 
-vesk_node Reader::addNode(std::uint8_t kind, Text comment, std::string_view key) {
+VESK_ALWAYS_INLINE vesk_node Reader::addNode(std::uint8_t kind, Text comment, std::string_view key) {
     Open& parent = open_.back();
-    const vesk_node h = store_.allocKeptNode(kind);
+    const vesk_node h = store_.allocKeptChild(kind, parent.node);
     if (parent.list) {
         items_.push_back(h);
     } else {
         addKeyed(parent.children, key, h);
     }
-    store_.link(parent.node, h);
     if (!comment.empty()) comments_.push_back({h, std::move(comment)});
     return h;
 }
@@ -362,8 +430,7 @@ void Reader::parseValue(std::string_view key) {
             Text text = texts_.keep(cur_.text);
             const vesk_node h = addNode(VESK_KIND_STRING, std::move(comment), key);
             slot(h).text() = std::move(text);
-            next();
-            skipTrivia();
+            nextPastLineBreaks();
             return;
         }
         case TokenKind::LeftBracket:
@@ -474,8 +541,7 @@ vesk_node Reader::addRow(vesk_node table, Text comment, std::size_t firstCell) {
         for (const Text& name : names_) names.insertNew(Text::borrowing(name));
         rowNames_ = &names;
     }
-    const vesk_node row = store_.allocKeptNode(VESK_KIND_ROW);
-    store_.link(table, row);
+    const vesk_node row = store_.allocKeptChild(VESK_KIND_ROW, table);
     if (!comment.empty()) comments_.push_back({row, std::move(comment)});
     Cells& cells = *cellsOf(slot(row));
     Seq<Text>& values = cells.values();

@@ -144,7 +144,7 @@ private:
     // The tags of entries_, position for position, then kLinearKeys more
     // (of no entry), so that the keys compared one by one are compared by
     // tag all at once, as many as there may be: a loop that ran once per
-    // key ended at a count hard to predict.
+    // key ended at a count hard to predict. It shrinks with entries_.
     std::vector<std::uint32_t> tags_ = std::vector<std::uint32_t>(kLinearKeys);
     // The positions among the kLinearKeys tags at `tags` that equal `tag`,
     // one bit each.
@@ -386,6 +386,7 @@ void Reader::finishEntries(Children& c, Entries& out) {
     }
     if (c.index.built()) store_.adoptIndex(out, std::move(c.index));
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(c.first), entries_.end());
+    tags_.resize(c.first + kLinearKeys);  // shrinks: cannot fail
 }
 
 // The innermost container is complete: its children move into it.

@@ -182,39 +182,35 @@ void reverseChildren(NodeSlot& s) noexcept {
 
 NodeStore::NodeStore() {
     grow(kFirstPageStart);
-    size_ = 1;  // slot 0, never used
+    new (&at(0)) NodeSlot();  // slot 0, never used
+    size_ = 1;
     root_ = allocNode(VESK_KIND_BLOCK);
 }
 
 NodeStore::NodeStore(ForBulk) {
     grow(kFirstPageStart);
+    new (&at(0)) NodeSlot();
     size_ = 1;
     root_ = allocKeptNode(VESK_KIND_BLOCK);
 }
 
-// A store built in bulk frees the indexes it listed and drops its slots
+// A store built in bulk frees the indexes it listed and leaves its slots
 // unvisited: their bodies, lists and texts are all in the arenas, and the
-// shared names' too. Any other ends every slot (the members' own ending).
+// shared names' too. Any other ends every slot it made.
 NodeStore::~NodeStore() {
-    if (!builtInBulk_) return;
-    for (const BulkIndex& index : bulkIndexes_) index.drop(index.map);
-    for (SlotPage& page : pages_) page.dropSlots();
-    sharedNames_.clear();
+    if (builtInBulk_) {
+        for (const BulkIndex& index : bulkIndexes_) index.drop(index.map);
+        sharedNames_.clear();
+    } else {
+        for (std::size_t h = 0; h < size_; ++h) at(static_cast<vesk_node>(h)).~NodeSlot();
+    }
 }
 
 NodeStore::SlotPage::SlotPage(std::size_t count)
-    : slots_(std::allocator<NodeSlot>().allocate(count)), count_(count) {
-    std::uninitialized_default_construct_n(slots_, count);
-}
+    : slots_(std::allocator<NodeSlot>().allocate(count)), count_(count) {}
 
 NodeStore::SlotPage::~SlotPage() {
-    if (!slots_) return;
-    std::destroy_n(slots_, count_);
-    dropSlots();
-}
-
-void NodeStore::SlotPage::dropSlots() noexcept {
-    std::allocator<NodeSlot>().deallocate(std::exchange(slots_, nullptr), count_);
+    if (slots_) std::allocator<NodeSlot>().deallocate(slots_, count_);
 }
 
 void NodeStore::grow(std::size_t wanted) {
@@ -222,7 +218,8 @@ void NodeStore::grow(std::size_t wanted) {
         // The first page grows in place of itself, its slots moved over.
         const std::size_t grown = std::min(kPageSize, std::max(wanted, capacity_ * 2));
         SlotPage page(grown);
-        std::move(pages_[0].get(), pages_[0].get() + size_, page.get());
+        std::uninitialized_move(pages_[0].get(), pages_[0].get() + size_, page.get());
+        std::destroy_n(pages_[0].get(), size_);
         pages_[0] = std::move(page);
         capacity_ = grown;
         return;
@@ -247,7 +244,8 @@ vesk_node NodeStore::makeNode(std::uint8_t kind, TextArena* arena, vesk_node par
     void* body = hasBodyKind(kind) ? makeBody(kind, arena, parent) : nullptr;
     vesk_node h;
     if (freeHead_ == 0) {
-        h = static_cast<vesk_node>(size_++);  // never used: empty since its page was made
+        h = static_cast<vesk_node>(size_++);  // never used: made here, empty
+        new (&at(h)) NodeSlot();
     } else {
         h = freeHead_;
         freeHead_ = at(h).parent;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -188,7 +189,7 @@ public:
         // made here, the rest out of line.
         if (hasBodyKind(kind) || freeHead_ != 0 || size_ == capacity_) return makeNode(kind, &nodeArena_, parent);
         const auto h = static_cast<vesk_node>(size_++);
-        NodeSlot& s = at(h);
+        NodeSlot& s = *new (&at(h)) NodeSlot();
         s.kind = kind;
         s.parent = parent;
         return h;
@@ -353,8 +354,10 @@ private:
     static constexpr std::size_t kPageSize = std::size_t(1) << kPageBits;
     static constexpr std::size_t kFirstPageStart = 8;
 
-    // A page of slots, made empty. Ending it ends its slots, unless the
-    // store drops them unvisited (dropSlots).
+    // Room for a page of slots. The store makes each slot when it first
+    // uses it and ends those it made (the slots below size_), so that a new
+    // page costs no pass over it and a store built in bulk may leave its
+    // slots unvisited.
     class SlotPage {
     public:
         // Throws std::bad_alloc.
@@ -369,8 +372,6 @@ private:
         ~SlotPage();
         NodeSlot* get() const noexcept { return slots_; }
         NodeSlot& operator[](std::size_t i) const noexcept { return slots_[i]; }
-        // Frees the memory without ending the slots.
-        void dropSlots() noexcept;
 
     private:
         NodeSlot* slots_;

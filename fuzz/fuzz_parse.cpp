@@ -43,7 +43,12 @@ bool hasCommentEndingInLineFeed(const vesk_doc* doc) {
 
 void checkReaderAgainstParser(std::string_view text) {
     vesk::NodeStore fast;
-    const bool read = vesk::readDocument(text, fast);
+    bool read = true;
+    try {
+        vesk::readDocument(text, "fuzz", fast);
+    } catch (const vesk::ParseError&) {
+        read = false;
+    }
     vesk::NodeStore reference;
     bool parsed = true;
     try {

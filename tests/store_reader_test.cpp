@@ -23,7 +23,12 @@ namespace {
 // "" when the two agree, else what differs.
 std::string disagreement(const std::string& text) {
     NodeStore fast;
-    const bool read = readDocument(text, fast);
+    bool read = true;
+    try {
+        readDocument(text, "t", fast);
+    } catch (const ParseError&) {
+        read = false;
+    }
     NodeStore reference;
     bool parsed = true;
     try {

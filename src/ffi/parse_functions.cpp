@@ -4,25 +4,18 @@
 #include <string>
 
 #include "ffi/boundary.h"
-#include "ffi/conversions.h"
 #include "ffi/document.h"
-#include "text/parser.h"
 #include "text/store_reader.h"
 
 namespace {
 
 using vesk::reporting;
 
-// Parses `text` into a new document; throws on failure. The fast reader
-// takes every valid document; for anything else the Parser finds and
-// reports the first error. Should the Parser accept a text the reader did
-// not, its result is imported, so a document is never refused wrongly.
+// Parses `text` into a new document; throws the first ParseError, or
+// std::bad_alloc.
 vesk_doc* parseToDocument(std::string_view text, const char* sourceName) {
     auto doc = std::make_unique<vesk_doc>();
-    if (!vesk::readDocument(text, doc->store)) {
-        vesk::Parser parser(std::string(text), sourceName ? std::string(sourceName) : std::string());
-        vesk::importDocument(doc->store, parser.parseDocument());
-    }
+    vesk::readDocument(text, sourceName ? std::string_view(sourceName) : std::string_view(), doc->store);
     return doc.release();
 }
 

@@ -50,4 +50,26 @@ std::string_view sourceLineAt(std::string_view text, std::uint64_t lineStart) no
     return end == std::string_view::npos ? rest : rest.substr(0, end);
 }
 
+SourcePos positionAt(std::string_view text, std::uint64_t offset) noexcept {
+    SourcePos pos;
+    pos.offset = offset;
+    const std::size_t end = static_cast<std::size_t>(offset);
+    for (std::size_t i = 0; i < end; ++i) {
+        const char c = text[i];
+        if (c != '\n' && c != '\r') continue;
+        if (c == '\r' && i + 1 < end && text[i + 1] == '\n') ++i;
+        ++pos.line;
+        pos.lineStart = i + 1;
+    }
+    pos.column = static_cast<std::int32_t>(offset - pos.lineStart + 1);
+    return pos;
+}
+
+ParseError parseErrorAt(std::string_view text, std::string_view fileName, ParseErrorCode code,
+                        std::uint64_t offset, std::string message) {
+    const SourcePos pos = positionAt(text, offset);
+    return ParseError(code, pos, std::move(message), std::string(fileName),
+                      std::string(sourceLineAt(text, pos.lineStart)));
+}
+
 }  // namespace vesk

@@ -50,4 +50,14 @@ private:
 // The line of `text` that starts at `lineStart`, without its line break.
 std::string_view sourceLineAt(std::string_view text, std::uint64_t lineStart) noexcept;
 
+// Where byte `offset` of `text` stands, lines counted as the reader counts
+// them: CR LF is one line break, a lone CR or LF one each. Walks the text up
+// to `offset`, so it is for reporting an error, not for every token.
+SourcePos positionAt(std::string_view text, std::uint64_t offset) noexcept;
+
+// The error `code` with `message` at byte `offset` of `text`, its source line
+// cut from `text`, named `fileName` in the rendered text.
+ParseError parseErrorAt(std::string_view text, std::string_view fileName, ParseErrorCode code,
+                        std::uint64_t offset, std::string message);
+
 }  // namespace vesk

@@ -11,6 +11,7 @@
 #include "store/compiler_hints.h"
 #include "store/text_arena.h"
 #include "text/byte_classes.h"
+#include "text/parse_error.h"
 #include "text/repeated_texts.h"
 #include "text/token.h"
 
@@ -18,22 +19,22 @@ namespace vesk {
 
 namespace {
 
-// Thrown at the first byte that is not part of a valid document; caught in
-// readDocument. Only invalid input takes this path.
-struct NotADocument {};
-
-// A token: its kind (the lexer's kinds; errors are not tokens here, the
-// reader gives up at once) and its text (the word, the decoded string or the
-// comment), a view into the source or into the reader's arena.
+// A token: its kind, its text (the word, the decoded string or the comment,
+// a view into the source or into the reader's arena) and where it starts in
+// the source, which errors report. A lexical error is a token of kind Error
+// with no text: like any token it is reported only where the grammar meets
+// it, so an error the grammar finds first wins.
 struct Lexeme {
     TokenKind kind = TokenKind::EndOfFile;
     std::string_view text;
+    const char* start = nullptr;
 };
 
 class Reader {
 public:
-    Reader(std::string_view text, NodeStore& store)
-        : p_(text.data()), end_(text.data() + text.size()), store_(store), texts_(store, text.size()) {}
+    Reader(std::string_view text, std::string_view sourceName, NodeStore& store)
+        : source_(text), sourceName_(sourceName), p_(text.data()), end_(text.data() + text.size()),
+          store_(store), texts_(store, text.size()) {}
 
     void readAll();
 
@@ -47,15 +48,37 @@ private:
         std::size_t first = 0;
         KeyIndex index;  // built past kLinearKeys keys, then handed to the map
     };
+    // A key found already there: `at` is null when there is none. A value's
+    // duplicate key is reported once the whole value is read, so that an
+    // error inside the value wins.
+    struct Duplicate {
+        std::string_view key;
+        const char* at = nullptr;
+    };
     // A block or list whose closing bracket is still to come.
     struct Open {
         vesk_node node;
         bool list;
         Children children;
+        Duplicate duplicate;  // of its own key, reported when it closes
+    };
+    // A name or cell of a table line.
+    struct Cell {
+        std::string_view text;
+        const char* start;
     };
     static constexpr std::size_t kLinearKeys = Entries::kLinearKeys;
 
-    [[noreturn]] static void reject() { throw NotADocument{}; }
+    // Errors: each stops the read by throwing the ParseError of the first
+    // error, at byte `at` of the source. Out of line, so that the paths
+    // that find no error carry none of their code.
+    [[noreturn]] VESK_NOINLINE void fail(ParseErrorCode code, const char* at, std::string message) const;
+    [[noreturn]] VESK_NOINLINE void failAtToken(std::string_view expected) const;
+    [[noreturn]] VESK_NOINLINE void failExpected(TokenKind kind) const;
+    [[noreturn]] VESK_NOINLINE void failErrorToken() const;
+    [[noreturn]] VESK_NOINLINE void failDuplicate(const Duplicate& d) const;
+    [[noreturn]] VESK_NOINLINE void failDuplicateField(const Cell& name) const;
+    [[noreturn]] VESK_NOINLINE void failRagged(bool keyed) const;
 
     // Lexing: sets cur_ to the next token. Strings and comments are lexed
     // out of line, which keeps next() small for the words and brackets that
@@ -72,7 +95,7 @@ private:
     void nextPastLineBreaks();
     void checkLineEnd();
     void expect(TokenKind kind) {
-        if (cur_.kind != kind) reject();
+        if (cur_.kind != kind) failExpected(kind);
         next();
     }
     // The comment lines read since the last value, kept in the store.
@@ -82,25 +105,28 @@ private:
         return comment;
     }
     void parseEntry();
-    void parseValue(std::string_view key);
-    void parseBracketed(Text comment, std::string_view key);
-    void readRow(std::vector<std::string_view>& row);
+    void parseValue(std::string_view key, const char* keyAt);
+    void parseBracketed(Text comment, std::string_view key, const char* keyAt);
+    void readRow(std::vector<Cell>& row);
     bool nextRow(Text& comment);
-    void parseTable(Text comment, Text headerComment, std::string_view key);
-    void parseKeyedTable(Text comment, std::string_view key);
-    static void checkHeader(const std::vector<std::string_view>& names);
+    void parseTable(Text comment, Text headerComment, std::string_view key, const char* keyAt);
+    void parseKeyedTable(Text comment, std::string_view key, const char* keyAt);
+    void checkHeader(const std::vector<Cell>& names) const;
 
-    // Building: a node of `kind` with its comment, attached under `key` to
-    // the innermost open container (for a list, `key` is unused). This and
-    // addKeyed run for nearly every node and are inlined where they are
-    // called: their calls cost about as much as their common path.
-    vesk_node addNode(std::uint8_t kind, Text comment, std::string_view key);
-    // Lists `h` under `key` among the keyed children `c`; a key already
-    // there is not a document.
-    void addKeyed(Children& c, std::string_view key, vesk_node h);
+    // Building: a node of `kind` with its comment, attached under `key`
+    // (read at `keyAt`) to the innermost open container (for a list, `key`
+    // is unused). A key already there is left in duplicate_ for the caller
+    // to report once the value is read. This and addKeyed run for nearly
+    // every node and are inlined where they are called: their calls cost
+    // about as much as their common path.
+    vesk_node addNode(std::uint8_t kind, Text comment, std::string_view key, const char* keyAt);
+    // Lists `h` under `key` among the keyed children `c`; false when the key
+    // is already there (`h` is listed all the same: the read stops before
+    // the container is finished).
+    bool addKeyed(Children& c, std::string_view key, vesk_node h);
     // The duplicate check of addKeyed for children with many keys, which
     // uses (and at first makes) their index; `count` keys are there.
-    VESK_NOINLINE void checkIndexed(Children& c, std::string_view key, std::size_t count);
+    VESK_NOINLINE bool checkIndexed(Children& c, std::string_view key, std::size_t count);
     Children beginItems() const noexcept { return Children{items_.size(), {}}; }
     Children beginEntries() const noexcept { return Children{entries_.size(), {}}; }
     void finishItems(const Children& c, Items& out);
@@ -112,11 +138,14 @@ private:
     vesk_node addRow(vesk_node table, Text comment, std::size_t firstCell);
     NodeSlot& slot(vesk_node h) noexcept { return *store_.slotAt(h); }
 
+    std::string_view source_;
+    std::string_view sourceName_;
     const char* p_;
     const char* end_;
     NodeStore& store_;
     RepeatedTexts texts_;       // keys, names and values, kept in store_
     Lexeme cur_;
+    Duplicate duplicate_;       // set by addNode, taken by its caller
     std::string pending_;       // comment lines read since the last value
     std::vector<Open> open_;    // open_[0] is the root block
     std::vector<vesk_node> items_;
@@ -164,7 +193,7 @@ private:
         return same;
 #endif
     }
-    std::vector<std::string_view> header_, cells_;
+    std::vector<Cell> header_, cells_;
     std::vector<Text> names_;   // header_ kept in the store
     // The names the rows of the table being read share; made with its
     // first row.
@@ -174,6 +203,9 @@ private:
     // end, which is much faster than one by one.
     std::vector<CommentTable::Entry> comments_;
 };
+
+// The bytes a backslash may escape in a quoted string.
+bool isEscapeLetter(char c) noexcept { return c == 'n' || c == 'r' || c == 't' || c == '"' || c == '\\'; }
 
 // The token of each bracket byte, Error for every other byte.
 constexpr std::array<TokenKind, 256> kBracketKind = [] {
@@ -195,7 +227,7 @@ void Reader::next() {
     while (p != end && (*p == ' ' || *p == '\t')) ++p;
     if (p == end) {
         p_ = p;
-        cur_ = Lexeme{TokenKind::EndOfFile, {}};
+        cur_ = Lexeme{TokenKind::EndOfFile, {}, p};
         return;
     }
     const char c = *p;
@@ -206,17 +238,18 @@ void Reader::next() {
         p = skipWordBytes(p + 1, end);
         p_ = p;
         const std::string_view word(start, static_cast<std::size_t>(p - start));
-        cur_ = Lexeme{word == "key" ? TokenKind::KeyKeyword : TokenKind::Identifier, word};
+        cur_ = Lexeme{word == "key" ? TokenKind::KeyKeyword : TokenKind::Identifier, word, start};
         return;
     }
     if (isLineBreak(c)) {
         // A run of line breaks is one token, with the blanks between and
         // after them: whatever reads a line break skips the next ones too,
         // and the next line's indentation is skipped here in one go.
+        const char* const start = p;
         do ++p;
         while (p != end && (isLineBreak(*p) || *p == ' ' || *p == '\t'));
         p_ = p;
-        cur_ = Lexeme{TokenKind::Newline, {}};
+        cur_ = Lexeme{TokenKind::Newline, {}, start};
         return;
     }
     p_ = p;
@@ -228,35 +261,30 @@ void Reader::next() {
         lexComment();
         return;
     }
-    // A bracket, or VT or FF, which start nothing.
-    const TokenKind kind = kBracketKind[static_cast<unsigned char>(c)];
-    if (kind == TokenKind::Error) reject();
+    // A bracket, or VT or FF, which start nothing: an Error token.
     p_ = p + 1;
-    cur_ = Lexeme{kind, {}};
+    cur_ = Lexeme{kBracketKind[static_cast<unsigned char>(c)], {}, p};
 }
 
+// An unterminated string or a bad escape gives an Error token at the
+// opening quote; failErrorToken tells which.
 void Reader::lexString() {
-    const char* const begin = p_ + 1;  // after the opening quote
+    const char* const quote = p_;
+    const char* const begin = quote + 1;
     const char* const end = end_;
     const char* p = begin;
     bool escaped = false;
     for (;;) {
         p = skipStringBytes(p, end);
-        if (p == end) reject();
-        const char c = *p;
-        if (c == '"') break;
-        if (isLineBreak(c)) reject();
+        if (p == end || isLineBreak(*p)) {
+            cur_ = Lexeme{TokenKind::Error, {}, quote};
+            return;
+        }
+        if (*p == '"') break;
         // A backslash; as the last byte it leaves the string unterminated.
-        if (p + 1 == end) reject();
-        switch (p[1]) {
-            case 'n':
-            case 'r':
-            case 't':
-            case '"':
-            case '\\':
-                break;
-            default:
-                reject();
+        if (p + 1 == end || !isEscapeLetter(p[1])) {
+            cur_ = Lexeme{TokenKind::Error, {}, quote};
+            return;
         }
         escaped = true;
         p += 2;
@@ -265,7 +293,7 @@ void Reader::lexString() {
     const std::size_t raw = static_cast<std::size_t>(p_ - begin);
     ++p_;  // the closing quote
     if (!escaped) {
-        cur_ = Lexeme{TokenKind::String, std::string_view(begin, raw)};
+        cur_ = Lexeme{TokenKind::String, std::string_view(begin, raw), quote};
         return;
     }
     char* out = decoded_.reserve(raw);
@@ -282,17 +310,18 @@ void Reader::lexString() {
             default: out[n++] = *q; break;  // '"' or '\\'
         }
     }
-    cur_ = Lexeme{TokenKind::String, decoded_.commit(n)};
+    cur_ = Lexeme{TokenKind::String, decoded_.commit(n), quote};
 }
 
 void Reader::lexComment() {
-    const char* p = p_ + 1;  // after '#'
+    const char* const hash = p_;
+    const char* p = hash + 1;
     const char* const end = end_;
     if (p != end && *p == ' ') ++p;
     const char* begin = p;
     while (p != end && !isLineBreak(*p)) ++p;
     p_ = p;
-    cur_ = Lexeme{TokenKind::Comment, std::string_view(begin, static_cast<std::size_t>(p - begin))};
+    cur_ = Lexeme{TokenKind::Comment, std::string_view(begin, static_cast<std::size_t>(p - begin)), hash};
 }
 
 void Reader::skipTrivia() {
@@ -328,44 +357,48 @@ void Reader::checkLineEnd() {
             skipTrivia();
             return;
         default:
-            reject();
+            fail(ParseErrorCode::ContentAfterBrace, cur_.start, "unexpected content \xE2\x80\x94 must be on new line");
     }
 }
 
-VESK_ALWAYS_INLINE void Reader::addKeyed(Children& c, std::string_view key, vesk_node h) {
+VESK_ALWAYS_INLINE bool Reader::addKeyed(Children& c, std::string_view key, vesk_node h) {
     const std::size_t count = entries_.size() - c.first;
     const std::uint32_t tag = tagOf(key);
+    bool fresh = true;
     if (count < kLinearKeys && !c.index.built()) {
         // Few keys: those with the same tag are compared.
         unsigned same = sameTags(tags_.data() + c.first, tag) & ((1u << count) - 1);
         for (; same != 0; same &= same - 1) {
-            if (entries_[c.first + static_cast<std::size_t>(std::countr_zero(same))].read == key) reject();
+            if (entries_[c.first + static_cast<std::size_t>(std::countr_zero(same))].read == key) fresh = false;
         }
     } else {
-        checkIndexed(c, key, count);
+        fresh = checkIndexed(c, key, count);
     }
     tags_[entries_.size()] = tag;
     tags_.push_back(0);
     entries_.emplace_back(texts_.keep(key), h, key);
+    return fresh;
 }
 
-void Reader::checkIndexed(Children& c, std::string_view key, std::size_t count) {
+bool Reader::checkIndexed(Children& c, std::string_view key, std::size_t count) {
     const auto keyAt = [this, &c](std::size_t p) { return entries_[c.first + p].read; };
     if (c.index.built()) {
         const std::uint64_t hash = hashKey(key);
-        if (c.index.find(key, hash, keyAt) != KeyIndex::npos) reject();
+        const bool fresh = c.index.find(key, hash, keyAt) == KeyIndex::npos;
         c.index.reserve(count + 1);
         c.index.insert(hash, count);
-        return;
+        return fresh;
     }
     // The index comes with the key after the last of those compared one
     // by one.
+    bool fresh = true;
     for (std::size_t p = 0; p < count; ++p) {
-        if (keyAt(p) == key) reject();
+        if (keyAt(p) == key) fresh = false;
     }
     c.index.reserve(kLinearKeys + 1);  // sized as the map would size its own
     for (std::size_t p = 0; p < count; ++p) c.index.insert(hashKey(keyAt(p)), p);
     c.index.insert(hashKey(key), count);
+    return fresh;
 }
 
 // A container's children are known in full once it closes, so its list is
@@ -389,9 +422,11 @@ void Reader::finishEntries(Children& c, Entries& out) {
     tags_.resize(c.first + kLinearKeys);  // shrinks: cannot fail
 }
 
-// The innermost container is complete: its children move into it.
+// The innermost container is complete: its children move into it, and a
+// duplicate of its own key, found when it opened, is reported now.
 void Reader::close() {
     Open& inner = open_.back();
+    if (inner.duplicate.at) [[unlikely]] failDuplicate(inner.duplicate);
     NodeSlot& s = slot(inner.node);
     if (inner.list) {
         finishItems(inner.children, *itemsOf(s));
@@ -401,67 +436,74 @@ void Reader::close() {
     open_.pop_back();
 }
 
-VESK_ALWAYS_INLINE vesk_node Reader::addNode(std::uint8_t kind, Text comment, std::string_view key) {
+VESK_ALWAYS_INLINE vesk_node Reader::addNode(std::uint8_t kind, Text comment, std::string_view key,
+                                             const char* keyAt) {
     Open& parent = open_.back();
     const vesk_node h = store_.allocKeptChild(kind, parent.node);
     if (parent.list) {
         items_.push_back(h);
-    } else {
-        addKeyed(parent.children, key, h);
+    } else if (!addKeyed(parent.children, key, h)) [[unlikely]] {
+        duplicate_ = Duplicate{key, keyAt};
     }
     if (!comment.empty()) comments_.push_back({h, std::move(comment)});
     return h;
 }
 
 void Reader::parseEntry() {
-    if (cur_.kind != TokenKind::Identifier && cur_.kind != TokenKind::String) reject();
+    if (cur_.kind != TokenKind::Identifier && cur_.kind != TokenKind::String) {
+        failAtToken("expected key (identifier or string), got ");
+    }
     const std::string_view key = cur_.text;
+    const char* const keyAt = cur_.start;
     next();
-    parseValue(key);
+    parseValue(key, keyAt);
 }
 
 // A scalar or tabular value is finished here; a block or list is opened and
 // finished by the loop of readAll.
-void Reader::parseValue(std::string_view key) {
+void Reader::parseValue(std::string_view key, const char* keyAt) {
     Text comment = takeComment();
     switch (cur_.kind) {
         case TokenKind::Identifier:
         case TokenKind::String:
         case TokenKind::KeyKeyword: {
             Text text = texts_.keep(cur_.text);
-            const vesk_node h = addNode(VESK_KIND_STRING, std::move(comment), key);
+            const vesk_node h = addNode(VESK_KIND_STRING, std::move(comment), key, keyAt);
+            if (duplicate_.at) [[unlikely]] failDuplicate(duplicate_);
             slot(h).text() = std::move(text);
             nextPastLineBreaks();
             return;
         }
         case TokenKind::LeftBracket:
-            parseBracketed(std::move(comment), key);
+            parseBracketed(std::move(comment), key, keyAt);
             return;
         case TokenKind::LeftBrace: {
             next();
             checkLineEnd();
-            const vesk_node h = addNode(VESK_KIND_BLOCK, std::move(comment), key);
-            open_.push_back(Open{h, false, beginEntries()});
+            const vesk_node h = addNode(VESK_KIND_BLOCK, std::move(comment), key, keyAt);
+            open_.push_back(Open{h, false, beginEntries(), std::exchange(duplicate_, {})});
             return;
         }
+        case TokenKind::Error:
+            failErrorToken();
         default:
-            reject();
+            failAtToken("expected value (string, identifier, block, or array), got ");
     }
 }
 
-void Reader::parseBracketed(Text comment, std::string_view key) {
+void Reader::parseBracketed(Text comment, std::string_view key, const char* keyAt) {
     next();  // '['
     checkLineEnd();
     switch (cur_.kind) {
         case TokenKind::KeyKeyword:
-            parseKeyedTable(std::move(comment), key);
+            parseKeyedTable(std::move(comment), key, keyAt);
             return;
         case TokenKind::LeftBrace:
         case TokenKind::LeftBracket: {
             // The list's first item is a container; the comment before it
             // stays pending for that item.
-            const vesk_node list = addNode(VESK_KIND_ARRAY, std::move(comment), key);
-            open_.push_back(Open{list, true, beginItems()});
+            const vesk_node list = addNode(VESK_KIND_ARRAY, std::move(comment), key, keyAt);
+            open_.push_back(Open{list, true, beginItems(), std::exchange(duplicate_, {})});
             return;
         }
         default: {
@@ -472,21 +514,21 @@ void Reader::parseBracketed(Text comment, std::string_view key) {
             readRow(header_);
             skipTrivia();
             if (header_.size() >= 2) {
-                parseTable(std::move(comment), std::move(firstComment), key);
+                parseTable(std::move(comment), std::move(firstComment), key, keyAt);
                 return;
             }
-            const vesk_node list = addNode(VESK_KIND_ARRAY, std::move(comment), key);
-            open_.push_back(Open{list, true, beginItems()});
+            const vesk_node list = addNode(VESK_KIND_ARRAY, std::move(comment), key, keyAt);
+            open_.push_back(Open{list, true, beginItems(), std::exchange(duplicate_, {})});
             if (header_.size() == 1) {
-                Text text = texts_.keep(header_.front());
-                const vesk_node item = addNode(VESK_KIND_STRING, std::move(firstComment), {});
+                Text text = texts_.keep(header_.front().text);
+                const vesk_node item = addNode(VESK_KIND_STRING, std::move(firstComment), {}, nullptr);
                 slot(item).text() = std::move(text);
             }
         }
     }
 }
 
-void Reader::readRow(std::vector<std::string_view>& row) {
+void Reader::readRow(std::vector<Cell>& row) {
     row.clear();
     for (;;) {
         switch (cur_.kind) {
@@ -497,10 +539,12 @@ void Reader::readRow(std::vector<std::string_view>& row) {
                 return;
             case TokenKind::LeftBrace:
             case TokenKind::LeftBracket:
-                reject();
+                fail(ParseErrorCode::NestedBlock, cur_.start, "nested blocks not allowed in tabular context");
+            case TokenKind::Error:
+                failErrorToken();
             default:
                 // A comment on a row line is one more cell.
-                row.push_back(cur_.text);
+                row.push_back(Cell{cur_.text, cur_.start});
                 next();
         }
     }
@@ -514,23 +558,27 @@ bool Reader::nextRow(Text& comment) {
     return !cells_.empty();
 }
 
-void Reader::checkHeader(const std::vector<std::string_view>& names) {
+// The first name that repeats one before it is the error.
+void Reader::checkHeader(const std::vector<Cell>& names) const {
     if (names.size() <= 16) {
         for (std::size_t i = 1; i < names.size(); ++i) {
             for (std::size_t j = 0; j < i; ++j) {
-                if (names[i] == names[j]) reject();
+                if (names[i].text == names[j].text) failDuplicateField(names[i]);
             }
         }
         return;
     }
-    std::unordered_set<std::string_view> seen(names.begin(), names.end());
-    if (seen.size() != names.size()) reject();
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(names.size());
+    for (const Cell& name : names) {
+        if (!seen.insert(name.text).second) failDuplicateField(name);
+    }
 }
 
 void Reader::keepNames() {
     names_.clear();
     names_.reserve(header_.size());
-    for (std::string_view name : header_) names_.push_back(texts_.keep(name));
+    for (const Cell& name : header_) names_.push_back(texts_.keep(name.text));
     rowNames_ = nullptr;
 }
 
@@ -547,7 +595,7 @@ vesk_node Reader::addRow(vesk_node table, Text comment, std::size_t firstCell) {
     Cells& cells = *cellsOf(slot(row));
     Seq<Text>& values = cells.values();
     store_.keepRoom(values, names_.size());
-    for (std::size_t i = 0; i < names_.size(); ++i) values.push_back(texts_.keep(cells_[firstCell + i]));
+    for (std::size_t i = 0; i < names_.size(); ++i) values.push_back(texts_.keep(cells_[firstCell + i].text));
     cells.share(*rowNames_);
     return row;
 }
@@ -560,53 +608,60 @@ void Reader::setColumns(vesk_node table) {
 }
 
 // Columns are the first row's field names: a table without rows has none.
-void Reader::parseTable(Text comment, Text headerComment, std::string_view key) {
+// A row's own errors come first (readRow), then a wrong number of cells,
+// then, in a keyed table, a repeated key; the table's own key is checked
+// once the table is read.
+void Reader::parseTable(Text comment, Text headerComment, std::string_view key, const char* keyAt) {
     checkHeader(header_);
     keepNames();
-    const vesk_node table = addNode(VESK_KIND_TABLE, std::move(comment), key);
+    const vesk_node table = addNode(VESK_KIND_TABLE, std::move(comment), key, keyAt);
+    const Duplicate duplicate = std::exchange(duplicate_, {});
     *headerCommentOf(slot(table)) = std::move(headerComment);
     const Children rows = beginItems();
     Text rowComment;
     while (nextRow(rowComment)) {
-        if (cells_.size() != header_.size()) reject();
+        if (cells_.size() != header_.size()) failRagged(false);
         items_.push_back(addRow(table, std::move(rowComment), 0));
     }
     expect(TokenKind::RightBracket);
+    if (duplicate.at) failDuplicate(duplicate);
     if (items_.size() != rows.first) setColumns(table);
     finishItems(rows, *itemsOf(slot(table)));
     skipTrivia();
 }
 
-void Reader::parseKeyedTable(Text comment, std::string_view key) {
+void Reader::parseKeyedTable(Text comment, std::string_view key, const char* keyAt) {
     Text headerComment = takeComment();
     next();  // the word key
     // Any token but a name ends the header; what is left of the line goes
     // to the rows, and a comment ending the line becomes the first row's.
     header_.clear();
     while (cur_.kind == TokenKind::Identifier || cur_.kind == TokenKind::String) {
-        header_.push_back(cur_.text);
+        header_.push_back(Cell{cur_.text, cur_.start});
         next();
     }
     checkHeader(header_);
     keepNames();
     skipTrivia();
-    const vesk_node table = addNode(VESK_KIND_KEYED_TABLE, std::move(comment), key);
+    const vesk_node table = addNode(VESK_KIND_KEYED_TABLE, std::move(comment), key, keyAt);
+    const Duplicate duplicate = std::exchange(duplicate_, {});
     *headerCommentOf(slot(table)) = std::move(headerComment);
     Children rows = beginEntries();
     Text rowComment;
     while (nextRow(rowComment)) {
-        if (cells_.size() - 1 != header_.size()) reject();
+        if (cells_.size() - 1 != header_.size()) failRagged(true);
         const vesk_node row = addRow(table, std::move(rowComment), 1);
-        addKeyed(rows, cells_.front(), row);
+        if (!addKeyed(rows, cells_.front().text, row)) failDuplicate(Duplicate{cells_.front().text, cells_.front().start});
     }
     expect(TokenKind::RightBracket);
+    if (duplicate.at) failDuplicate(duplicate);
     if (entries_.size() != rows.first) setColumns(table);
     finishEntries(rows, *entriesOf(slot(table)));
     skipTrivia();
 }
 
 void Reader::readAll() {
-    open_.push_back(Open{store_.root(), false, beginEntries()});
+    open_.push_back(Open{store_.root(), false, beginEntries(), {}});
     next();
     skipTrivia();
     // One step of the innermost open container per pass: close it at its
@@ -620,9 +675,9 @@ void Reader::readAll() {
                 close();
                 skipTrivia();
             } else if (kind == TokenKind::EndOfFile) {
-                reject();
+                failExpected(TokenKind::RightBracket);
             } else {
-                parseValue({});
+                parseValue({}, nullptr);
             }
         } else if (open_.size() == 1) {
             if (kind == TokenKind::EndOfFile) {
@@ -635,26 +690,84 @@ void Reader::readAll() {
             next();
             close();
             skipTrivia();
-        } else if (kind == TokenKind::KeyKeyword || kind == TokenKind::EndOfFile) {
-            reject();
+        } else if (kind == TokenKind::KeyKeyword) {
+            fail(ParseErrorCode::KeyInBlock, cur_.start,
+                 "'key' header not allowed inside block \xE2\x80\x94 use [] for tables");
+        } else if (kind == TokenKind::EndOfFile) {
+            failExpected(TokenKind::RightBrace);
         } else {
             parseEntry();
         }
     }
 }
 
+// Errors.
+
+void Reader::fail(ParseErrorCode code, const char* at, std::string message) const {
+    throw parseErrorAt(source_, sourceName_, code, static_cast<std::uint64_t>(at - source_.data()),
+                       std::move(message));
+}
+
+// `expected` followed by the name of the current token's kind, at it.
+void Reader::failAtToken(std::string_view expected) const {
+    std::string message(expected);
+    message += tokenKindName(cur_.kind);
+    fail(ParseErrorCode::UnexpectedToken, cur_.start, std::move(message));
+}
+
+// The current token where a token of `kind` must stand.
+void Reader::failExpected(TokenKind kind) const {
+    std::string message = "expected ";
+    message += tokenKindName(kind);
+    message += ", got ";
+    message += tokenKindName(cur_.kind);
+    fail(cur_.kind == TokenKind::EndOfFile ? ParseErrorCode::UnexpectedEOF : ParseErrorCode::UnexpectedToken,
+         cur_.start, std::move(message));
+}
+
+// The current token is an Error token: a vertical tab or form feed, or a
+// quoted string, read again here to tell an unterminated one from a bad
+// escape.
+void Reader::failErrorToken() const {
+    const char* const at = cur_.start;
+    if (*at != '"') fail(ParseErrorCode::UnexpectedToken, at, std::string(1, *at));
+    for (const char* p = at + 1; p != end_ && !isLineBreak(*p); ++p) {
+        // A backslash as the last byte is kept as it is, and the string
+        // then ends unterminated.
+        if (*p != '\\' || p + 1 == end_) continue;
+        ++p;
+        if (!isEscapeLetter(*p)) {
+            fail(ParseErrorCode::InvalidEscape, at, std::string("invalid escape '\\") + *p + '\'');
+        }
+    }
+    fail(ParseErrorCode::UnterminatedString, at, "unterminated string");
+}
+
+void Reader::failDuplicate(const Duplicate& d) const {
+    fail(ParseErrorCode::DuplicateKey, d.at, "duplicate key '" + std::string(d.key) + "'");
+}
+
+void Reader::failDuplicateField(const Cell& name) const {
+    fail(ParseErrorCode::DuplicateField, name.start, "duplicate field '" + std::string(name.text) + "' in table header");
+}
+
+// The row in cells_ has another number of cells than the header names.
+void Reader::failRagged(bool keyed) const {
+    const std::size_t values = keyed ? cells_.size() - 1 : cells_.size();
+    std::string message = keyed ? "row '" + std::string(cells_.front().text) + "' has " : std::string("row has ");
+    message += std::to_string(values);
+    message += " value(s), expected ";
+    message += std::to_string(header_.size());
+    fail(ParseErrorCode::RaggedRow, cells_.front().start, std::move(message));
+}
+
 }  // namespace
 
-bool readDocument(std::string_view text, NodeStore& store) {
+void readDocument(std::string_view text, std::string_view sourceName, NodeStore& store) {
     NodeStore fresh{NodeStore::ForBulk{}};
-    try {
-        Reader(text, fresh).readAll();
-    } catch (const NotADocument&) {
-        return false;
-    }
+    Reader(text, sourceName, fresh).readAll();
     fresh.markBuiltInBulk();
     store.swap(fresh);
-    return true;
 }
 
 }  // namespace vesk

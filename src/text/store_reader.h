@@ -1,11 +1,12 @@
-// The fast reader: text straight into a node store, in one pass.
+// The reader: text straight into a node store, in one pass.
 //
-// It takes exactly the documents the Parser takes and builds the store that
-// importing the Parser's result would build (every node, text, comment,
-// column and handle alike), without the core model in between. It does not
-// report errors: at the first thing that is not part of a valid document it
-// gives up, and the caller asks the Parser, which reports the first error
-// with its position and message.
+// It builds every node in document order (handles, texts, comments,
+// columns), and at the first error stops with that error's code, position
+// and message. Where several errors are possible the first in reading order
+// wins, with two rules of order: a lexical error (an unterminated string, a
+// bad escape, a vertical tab or form feed) counts only once the grammar
+// meets its token, and a key already in its block, or a row key already in
+// its keyed table, counts once the whole value under it has been read.
 #pragma once
 
 #include <string_view>
@@ -14,10 +15,10 @@
 
 namespace vesk {
 
-// Reads `text` into a fresh store and swaps it into `store`; true then.
-// False when `text` is not a valid document, with `store` untouched. The
-// text is only read during the call. Throws std::bad_alloc, with `store`
-// untouched.
-bool readDocument(std::string_view text, NodeStore& store);
+// Reads `text` into a fresh store and swaps it into `store`. The text is only
+// read during the call. Throws the ParseError of the first error, its
+// rendered text naming `sourceName` (none when empty), or std::bad_alloc;
+// `store` is untouched then.
+void readDocument(std::string_view text, std::string_view sourceName, NodeStore& store);
 
 }  // namespace vesk

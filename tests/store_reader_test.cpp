@@ -3,7 +3,8 @@
 // for slot; and what vesk_doc_parse puts in the error record, with and
 // without a source name, is byte for byte the Parser's first error. Texts:
 // hand-picked corners of the grammar and of its errors, the test data, the
-// parse fuzzer's corpus, and seeded random mutations of them.
+// parse fuzzer's corpus, seeded random mutations of them, mutations aimed at
+// the error paths, and small documents cut or edited at every byte.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "ffi/conversions.h"
 #include "support/error_record.h"
 #include "support/store_check.h"
+#include "text/byte_classes.h"
 #include "text/parser.h"
 #include "text/store_reader.h"
 
@@ -406,6 +408,133 @@ TEST(StoreReader, AgreesOnMutations) {
         }
         const std::string problem = disagreement(text);
         ASSERT_EQ(problem, "") << shown(text);
+    }
+}
+
+// Pieces whose insertion, deletion or doubling tends to break a document:
+// brackets, quotes, escapes, comments, every kind of line break, the
+// whitespace that is an error, the key word and a blank.
+const std::string kProvokers[] = {"{", "}", "[", "]", "\"", "\\", "#", "\n", "\r", "\v", "\f", "key", " "};
+
+// The text with its line at `start` (up to and with its line feed) written
+// twice: a duplicate key, a duplicate row, a duplicate header line.
+std::string withLineTwice(const std::string& text, std::size_t start) {
+    const std::size_t feed = text.find('\n', start);
+    if (feed == std::string::npos) return text + "\n" + text.substr(start);
+    std::string doubled = text;
+    doubled.insert(feed + 1, text, start, feed + 1 - start);
+    return doubled;
+}
+
+// The text with the bare word that starts at or after `from` written twice
+// on its line: a repeated header name, a long row, a key given twice.
+std::string withWordTwice(const std::string& text, std::size_t from) {
+    std::size_t start = from;
+    while (start < text.size() && !isWordByte(text[start])) ++start;
+    if (start == text.size()) return text;
+    while (start > 0 && isWordByte(text[start - 1])) --start;
+    std::size_t end = start;
+    while (end < text.size() && isWordByte(text[end])) ++end;
+    std::string doubled = text;
+    doubled.insert(end, " " + text.substr(start, end - start));
+    return doubled;
+}
+
+// One edit aimed at an error path.
+void provoke(std::string& text, std::mt19937& rng) {
+    const std::string& piece = kProvokers[rng() % std::size(kProvokers)];
+    const unsigned edit = rng() % 5;
+    if (edit == 4) {
+        text = withWordTwice(text, rng() % (text.size() + 1));
+        return;
+    }
+    if (edit == 3) {
+        std::vector<std::size_t> starts{0};
+        for (std::size_t at = text.find('\n'); at != std::string::npos && at + 1 < text.size();
+             at = text.find('\n', at + 1)) {
+            starts.push_back(at + 1);
+        }
+        text = withLineTwice(text, starts[rng() % starts.size()]);
+        return;
+    }
+    std::vector<std::size_t> found;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) found.push_back(at);
+    if (edit == 0 || found.empty()) {
+        text.insert(rng() % (text.size() + 1), piece);
+    } else if (edit == 1) {
+        text.erase(found[rng() % found.size()], piece.size());
+    } else {
+        text.insert(found[rng() % found.size()], piece);
+    }
+}
+
+std::vector<std::string> validSeeds() {
+    std::vector<std::string> valid;
+    for (const std::string& text : seedTexts()) {
+        if (!text.empty() && !refusedByParser(text)) valid.push_back(text);
+    }
+    return valid;
+}
+
+TEST(StoreReader, AgreesOnMutationsAimedAtErrors) {
+    const std::vector<std::string> seeds = validSeeds();
+    ASSERT_FALSE(seeds.empty());
+    std::mt19937 rng(29);
+#ifdef VESK_SANITIZED
+    const int rounds = 2000;
+#else
+    const int rounds = 20000;
+#endif
+    for (int i = 0; i < rounds; ++i) {
+        std::string text = seeds[rng() % seeds.size()];
+        const int edits = 1 + static_cast<int>(rng() % 2);
+        for (int e = 0; e < edits; ++e) provoke(text, rng);
+        ASSERT_EQ(disagreement(text), "") << shown(text);
+    }
+}
+
+TEST(StoreReader, AgreesOnEveryLineWrittenTwice) {
+    for (const std::string& seed : validSeeds()) {
+        for (std::size_t start = 0;;) {
+            const std::string text = withLineTwice(seed, start);
+            ASSERT_EQ(disagreement(text), "") << shown(text);
+            const std::size_t feed = seed.find('\n', start);
+            if (feed == std::string::npos || feed + 1 == seed.size()) break;
+            start = feed + 1;
+        }
+    }
+}
+
+// Small documents holding every construct, cut short and edited at every
+// byte.
+const Named kSmallDocuments[] = {
+    {"blocks, escapes and CR LF breaks",
+     "# head\r\nname \"a \\\"b\\\" \\\\ c\"\r\nblock {\r\n  inner \"x\\ty\"\r\n  deeper {\r\n    z 1\r\n  }\r\n}\r\n"},
+    {"lists and a table",
+     "list [\n  # first\n  one\n  \"two words\"\n  {\n    k v\n  }\n  [\n    x\n  ]\n]\n"
+     "table [\n  a b\n  1 2\n  \"3\" 4\n]\n"},
+    {"a keyed table and CR breaks", "users [\r  key name role\r  # c\r  u1 Ann admin\r  u2 \"Bo B\" \"key\"\r]\rend 1"},
+};
+
+TEST(StoreReader, AgreesOnSmallDocumentsEditedAtEveryByte) {
+    std::vector<Named> documents(std::begin(kSmallDocuments), std::end(kSmallDocuments));
+    std::ifstream in(std::filesystem::path(VESK_TEST_DATA) / "realistic.vesk", std::ios::binary);
+    std::ostringstream realistic;
+    realistic << in.rdbuf();
+    documents.push_back({"the realistic test document", realistic.str()});
+    for (const Named& doc : documents) {
+        ASSERT_FALSE(refusedByParser(doc.text)) << doc.name;
+        for (std::size_t at = 0; at <= doc.text.size(); ++at) {
+            std::vector<std::string> edited{doc.text.substr(0, at)};
+            if (at < doc.text.size()) {
+                edited.push_back(std::string(doc.text).erase(at, 1));
+                edited.push_back(std::string(doc.text).insert(at, 1, doc.text[at]));
+            }
+            for (const std::string& piece : kProvokers) edited.push_back(std::string(doc.text).insert(at, piece));
+            for (const std::string& text : edited) {
+                ASSERT_EQ(disagreement(text), "") << doc.name << ", edited at byte " << at << "; " << shown(text);
+            }
+        }
     }
 }
 

@@ -1,14 +1,17 @@
 // Any bytes through the fast reader and the Parser, which must agree (the
-// same store, or both refuse), then through vesk_doc_parse. A parsed document writes a text that
-// parses again and writes the same text (the canonical layout is a fixpoint
-// once no comment ends in an empty line), whatever blank indentation unit it
-// was written with; a failure fills the error record in its documented shape.
+// same store, or both refuse), then through vesk_doc_parse, whose error
+// record under a source name must be the Parser's first error byte for byte.
+// A parsed document writes a text that parses again and writes the same text
+// (the canonical layout is a fixpoint once no comment ends in an empty line),
+// whatever blank indentation unit it was written with; a failure fills the
+// error record in its documented shape.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "ffi/conversions.h"
 #include "fuzz_support.h"
+#include "support/error_record.h"
 #include "support/store_check.h"
 #include "text/parser.h"
 #include "text/store_reader.h"
@@ -62,6 +65,8 @@ void checkReaderAgainstParser(std::string_view text) {
         require(vesk::test::describeStore(fast) == vesk::test::describeStore(reference),
                 "the reader built another store than the parser");
     }
+    const std::string recordProblem = vesk::test::errorRecordDifference(text, "fuzz.vesk");
+    require(recordProblem.empty(), "the error record is not the parser's", recordProblem);
 }
 
 std::string tabText(const vesk_doc* doc, std::string_view what) {

@@ -1,9 +1,11 @@
-// The first error of a text: its code, message, position and rendered form.
+// The first error of a text: its code, message, position and rendered form,
+// from the Parser and in the record vesk_doc_parse fills.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "text/parser.h"
+#include "vesk.h"
 
 using namespace vesk;
 
@@ -33,6 +35,8 @@ const Case kCases[] = {
      "1:2: error: " + kValue + "end of file\n  a\n   ^"},
     {"key in crlf text", "a 1\r\nb\r\n", Code::UnexpectedToken, kValue + "newline", 2, 2, 6,
      "2:2: error: " + kValue + "newline\n  b\n   ^"},
+    {"key after lf cr", "a 1\n\rb\n", Code::UnexpectedToken, kValue + "newline", 3, 2, 6,
+     "3:2: error: " + kValue + "newline\n  b\n   ^"},
     {"key in cr text", "a 1\rb\r", Code::UnexpectedToken, kValue + "newline", 2, 2, 5,
      "2:2: error: " + kValue + "newline\n  b\n   ^"},
     {"comment between key and value", "a # c\n", Code::UnexpectedToken, kValue + "comment", 1, 3, 2,
@@ -50,6 +54,8 @@ const Case kCases[] = {
      "2:2: error: " + kKey + "']'\n   ]\n   ^"},
     {"unterminated string as key", "\"abc", Code::UnexpectedToken, kKey + "error", 1, 1, 0,
      "1:1: error: " + kKey + "error\n  \"abc\n  ^"},
+    {"form feed after a value", "a 1 \f", Code::UnexpectedToken, kKey + "error", 1, 5, 4,
+     "1:5: error: " + kKey + "error\n  a 1 \f\n      ^"},
     {"vertical tab as value", "a \v", Code::UnexpectedToken, "\v", 1, 3, 2, "1:3: error: \v\n  a \v\n    ^"},
     // Closing brackets.
     {"open block, final break", "a {\n b 1\n", Code::UnexpectedEOF, "expected '}', got end of file", 3, 1, 9,
@@ -95,6 +101,12 @@ const Case kCases[] = {
     {"duplicate field in a keyed header", "k [\n key a \"a\"\n]", Code::DuplicateField,
      "duplicate field 'a' in table header", 2, 8, 11,
      "2:8: error: duplicate field 'a' in table header\n   key a \"a\"\n         ^"},
+    {"duplicate field after 16 names", "t [\n f1 f2 f3 f4 f5 f6 f7 f8 f9 f10 f11 f12 f13 f14 f15 f16 f1\n]",
+     Code::DuplicateField, "duplicate field 'f1' in table header", 2, 57, 60,
+     "2:57: error: duplicate field 'f1' in table header\n   f1 f2 f3 f4 f5 f6 f7 f8 f9 f10 f11 f12 f13 f14 f15 f16 "
+     "f1\n                                                          ^"},
+    {"error in a duplicate list wins", "a 1\na [\n x\n \"y\n]", Code::UnterminatedString, "unterminated string", 4, 2,
+     12, "4:2: error: unterminated string\n   \"y\n   ^"},
     {"duplicate row key", "k [\n key a\n x 1\n x 2\n]", Code::DuplicateKey, "duplicate key 'x'", 4, 2, 17,
      "4:2: error: duplicate key 'x'\n   x 2\n   ^"},
     // Rows: their own tokens first, then the count, then the key.
@@ -109,6 +121,9 @@ const Case kCases[] = {
     {"nested block before ragged", "t [\n a b\n 1 {\n]", Code::NestedBlock,
      "nested blocks not allowed in tabular context", 3, 4, 12,
      "3:4: error: nested blocks not allowed in tabular context\n   1 {\n     ^"},
+    {"nested block before ragged and duplicate", "k [\n key a\n x 1\n x 1 2 {\n]", Code::NestedBlock,
+     "nested blocks not allowed in tabular context", 4, 8, 23,
+     "4:8: error: nested blocks not allowed in tabular context\n   x 1 2 {\n         ^"},
     {"nested list before duplicate", "k [\n key a\n x 1\n x [\n]", Code::NestedBlock,
      "nested blocks not allowed in tabular context", 4, 4, 19,
      "4:4: error: nested blocks not allowed in tabular context\n   x [\n     ^"},
@@ -122,6 +137,8 @@ const Case kCases[] = {
      "1:3: error: invalid escape '\\q'\n  a \"x\\qy\"\n    ^"},
     {"escaped crlf", "a \"x\\\r\ny\"", Code::InvalidEscape, "invalid escape '\\\r'", 1, 3, 2,
      "1:3: error: invalid escape '\\\r'\n  a \"x\\\n    ^"},
+    {"escaped lf", "a \"x\\\ny\"", Code::InvalidEscape, "invalid escape '\\\n'", 1, 3, 2,
+     "1:3: error: invalid escape '\\\n'\n  a \"x\\\n    ^"},
     {"unterminated at a break", "a \"xy\nb 1", Code::UnterminatedString, "unterminated string", 1, 3, 2,
      "1:3: error: unterminated string\n  a \"xy\n    ^"},
     {"unterminated in a list", "l [\n a\n \"b", Code::UnterminatedString, "unterminated string", 3, 2, 8,
@@ -164,6 +181,31 @@ TEST(ParseErrors, FirstErrorOfEachText) {
             EXPECT_EQ(e.pos.lineStart, c.offset - static_cast<std::uint64_t>(c.column - 1)) << c.name;
             EXPECT_EQ(e.rendered(), c.rendered) << c.name;
             EXPECT_STREQ(e.what(), c.rendered.c_str()) << c.name;
+        }
+    }
+}
+
+// The same table through the C interface: the record holds the code, the
+// position and the rendered text, led by the source name when one is given.
+TEST(ParseErrors, FirstErrorOfEachTextInTheRecord) {
+    for (const Case& c : kCases) {
+        for (const char* sourceName : {static_cast<const char*>(nullptr), "", "conf/app.vesk"}) {
+            const std::string where =
+                std::string(c.name) + (sourceName ? std::string(", source name \"") + sourceName + "\"" : "");
+            const std::string lead = sourceName && *sourceName ? std::string(sourceName) + ":" : "";
+            vesk_error err{};
+            vesk_doc* doc = vesk_doc_parse(c.text.data(), c.text.size(), sourceName, &err);
+            EXPECT_EQ(doc, nullptr) << where << ": no error";
+            vesk_doc_free(doc);
+            EXPECT_EQ(err.code, static_cast<std::int32_t>(c.code)) << where;
+            EXPECT_EQ(err.line, c.line) << where;
+            EXPECT_EQ(err.column, static_cast<std::uint32_t>(c.column)) << where;
+            EXPECT_EQ(err.offset, c.offset) << where;
+            EXPECT_EQ(err.reserved_, 0u) << where;
+            ASSERT_NE(err.message, nullptr) << where;
+            EXPECT_EQ(std::string(err.message, err.message_len), lead + c.rendered) << where;
+            EXPECT_EQ(err.message[err.message_len], '\0') << where;
+            vesk_error_clear(&err);
         }
     }
 }

@@ -8,7 +8,8 @@ namespace vesk_tool {
 
 // Prints "FILE:LINE: warning: …" on standard error for a leading UTF-8
 // byte-order mark and for every comment of the source that a rewrite would
-// drop, move, or read as a table cell. The source must have parsed.
+// drop, move, or read as a table cell, as the library's reader finds them.
+// The source must have parsed.
 void warnAboutComments(const Source& source);
 
 }  // namespace vesk_tool

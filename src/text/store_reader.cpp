@@ -11,6 +11,7 @@
 #include "store/compiler_hints.h"
 #include "store/text_arena.h"
 #include "text/byte_classes.h"
+#include "text/comment_notes.h"
 #include "text/parse_error.h"
 #include "text/repeated_texts.h"
 #include "text/token.h"
@@ -32,9 +33,10 @@ struct Lexeme {
 
 class Reader {
 public:
-    Reader(std::string_view text, std::string_view sourceName, NodeStore& store)
+    // `notes`, when not null, is told what becomes of each comment.
+    Reader(std::string_view text, std::string_view sourceName, NodeStore& store, CommentNotes* notes)
         : source_(text), sourceName_(sourceName), p_(text.data()), end_(text.data() + text.size()),
-          store_(store), texts_(store, text.size()) {}
+          store_(store), texts_(store, text.size()), notes_(notes) {}
 
     void readAll();
 
@@ -100,6 +102,7 @@ private:
     }
     // The comment lines read since the last value, kept in the store.
     Text takeComment() {
+        if (notes_) [[unlikely]] notes_->attached();
         Text comment = store_.keep(pending_);
         pending_.clear();
         return comment;
@@ -202,6 +205,7 @@ private:
     // The comments of the nodes read, given to the store all at once at the
     // end, which is much faster than one by one.
     std::vector<CommentTable::Entry> comments_;
+    CommentNotes* notes_;
 };
 
 // The bytes a backslash may escape in a quoted string.
@@ -327,6 +331,7 @@ void Reader::lexComment() {
 void Reader::skipTrivia() {
     for (;;) {
         if (cur_.kind == TokenKind::Comment) {
+            if (notes_) [[unlikely]] notes_->pending(cur_.start, pending_.empty() && cur_.text.empty());
             // An empty first line adds nothing, so no line feed leads the text.
             if (!pending_.empty()) pending_ += '\n';
             pending_ += cur_.text;
@@ -348,7 +353,10 @@ void Reader::nextPastLineBreaks() {
 
 void Reader::checkLineEnd() {
     // A comment on the line of an opening bracket belongs to nothing.
-    if (cur_.kind == TokenKind::Comment) next();
+    if (cur_.kind == TokenKind::Comment) {
+        if (notes_) [[unlikely]] notes_->note(cur_.start, CommentNoteKind::OnBracketLine);
+        next();
+    }
     switch (cur_.kind) {
         case TokenKind::RightBracket:
         case TokenKind::RightBrace:
@@ -427,6 +435,7 @@ void Reader::finishEntries(Children& c, Entries& out) {
 void Reader::close() {
     Open& inner = open_.back();
     if (inner.duplicate.at) [[unlikely]] failDuplicate(inner.duplicate);
+    if (notes_) [[unlikely]] notes_->carried();
     NodeSlot& s = slot(inner.node);
     if (inner.list) {
         finishItems(inner.children, *itemsOf(s));
@@ -510,6 +519,9 @@ void Reader::parseBracketed(Text comment, std::string_view key, const char* keyA
             // The first line decides: two or more tokens are a table header,
             // one token is the list's first item, none an empty list (the
             // comment before it is then dropped).
+            if (notes_ && cur_.kind == TokenKind::RightBracket) [[unlikely]] {
+                notes_->dropped(CommentNoteKind::InEmptyList);
+            }
             Text firstComment = takeComment();
             readRow(header_);
             skipTrivia();
@@ -544,6 +556,9 @@ void Reader::readRow(std::vector<Cell>& row) {
                 failErrorToken();
             default:
                 // A comment on a row line is one more cell.
+                if (notes_ && cur_.kind == TokenKind::Comment) [[unlikely]] {
+                    notes_->note(cur_.start, CommentNoteKind::ReadAsCell);
+                }
                 row.push_back(Cell{cur_.text, cur_.start});
                 next();
         }
@@ -625,6 +640,7 @@ void Reader::parseTable(Text comment, Text headerComment, std::string_view key, 
     }
     expect(TokenKind::RightBracket);
     if (duplicate.at) failDuplicate(duplicate);
+    if (notes_) [[unlikely]] notes_->carried();
     if (items_.size() != rows.first) setColumns(table);
     finishItems(rows, *itemsOf(slot(table)));
     skipTrivia();
@@ -655,6 +671,7 @@ void Reader::parseKeyedTable(Text comment, std::string_view key, const char* key
     }
     expect(TokenKind::RightBracket);
     if (duplicate.at) failDuplicate(duplicate);
+    if (notes_) [[unlikely]] notes_->carried();
     if (entries_.size() != rows.first) setColumns(table);
     finishEntries(rows, *entriesOf(slot(table)));
     skipTrivia();
@@ -681,6 +698,7 @@ void Reader::readAll() {
             }
         } else if (open_.size() == 1) {
             if (kind == TokenKind::EndOfFile) {
+                if (notes_) [[unlikely]] notes_->dropped(CommentNoteKind::AfterLastEntry);
                 close();
                 store_.addNewComments(comments_);
                 break;
@@ -765,9 +783,17 @@ void Reader::failRagged(bool keyed) const {
 
 void readDocument(std::string_view text, std::string_view sourceName, NodeStore& store) {
     NodeStore fresh{NodeStore::ForBulk{}};
-    Reader(text, sourceName, fresh).readAll();
+    Reader(text, sourceName, fresh, nullptr).readAll();
     fresh.markBuiltInBulk();
     store.swap(fresh);
+}
+
+std::vector<CommentNote> readCommentNotes(std::string_view text) {
+    NodeStore store{NodeStore::ForBulk{}};
+    CommentNotes notes(text);
+    Reader(text, {}, store, &notes).readAll();
+    store.markBuiltInBulk();
+    return notes.finish();
 }
 
 }  // namespace vesk

@@ -10,8 +10,10 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "store/node_store.h"
+#include "text/comment_notes.h"
 
 namespace vesk {
 
@@ -20,5 +22,10 @@ namespace vesk {
 // rendered text naming `sourceName` (none when empty), or std::bad_alloc;
 // `store` is untouched then.
 void readDocument(std::string_view text, std::string_view sourceName, NodeStore& store);
+
+// Reads `text` as readDocument does and lists, in text order, a leading
+// byte-order mark and each comment the canonical form drops, moves or reads
+// as a table cell (text/comment_notes.h). Throws as readDocument.
+std::vector<CommentNote> readCommentNotes(std::string_view text);
 
 }  // namespace vesk

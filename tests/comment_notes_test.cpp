@@ -20,8 +20,7 @@ struct Case {
     std::vector<CommentNote> notes;
 };
 
-bool operator==(const CommentNote& a, const CommentNote& b) { return a.line == b.line && a.kind == b.kind; }
-
+// "line:kind " for each note, so that a failure shows both lists.
 std::string describe(const std::vector<CommentNote>& notes) {
     std::string out;
     for (const CommentNote& n : notes) out += std::to_string(n.line) + ":" + std::to_string(int(n.kind)) + " ";
@@ -39,6 +38,7 @@ const Case kCases[] = {
     {"empty first lines", "#\n# \n# a\nx 1\n", {{1, Kind::EmptyFirstLine}, {2, Kind::EmptyFirstLine}}},
     {"end of a line", "x 1 # t\ny 2\n", {{1, Kind::MovesAboveNext}}},
     {"end of the last line", "x 1 # t\n", {{1, Kind::AfterLastEntry}}},
+    {"empty comment at the end of a line", "x 1 #\ny 2\n", {{1, Kind::EmptyFirstLine}}},
     {"before a closing brace", "a {\n x 1\n # c\n}\ny 2\n", {{3, Kind::MovesBelowClose}}},
     {"before a table's closing bracket", "t [\n a b\n 1 2\n # c\n]\ny 2\n", {{4, Kind::MovesBelowClose}}},
     {"before the last closing brace", "a {\n x 1\n # c\n}\n", {{3, Kind::AfterLastEntry}}},

@@ -11,12 +11,13 @@ CommentNotes::CommentNotes(std::string_view source) : source_(source) {
 }
 
 void CommentNotes::pending(const char* at, bool addsNothing) {
-    // A token stands before the comment on its line when something other
-    // than blanks does.
+    // A comment that adds nothing is dropped wherever it stands. Any other
+    // has a token before it on its line when something other than blanks
+    // stands there.
     const char* p = at;
     while (p != source_.data() && (p[-1] == ' ' || p[-1] == '\t')) --p;
     const bool trailing = p != source_.data() && p[-1] != '\n' && p[-1] != '\r';
-    if (addsNothing && !trailing) {
+    if (addsNothing) {
         found_.push_back({offsetOf(at), CommentNoteKind::EmptyFirstLine});
     } else {
         pending_.push_back({offsetOf(at), trailing, false});

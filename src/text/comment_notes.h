@@ -34,8 +34,9 @@ public:
     // A comment at `at` the grammar drops or reads as a cell outright.
     void note(const char* at, CommentNoteKind kind) { found_.push_back({offsetOf(at), kind}); }
     // A comment at `at` joins the pending comment text; `addsNothing` when it
-    // is empty and nothing is pending, so that it is dropped. Such a comment
-    // at the end of a line is noted as any other there.
+    // is empty and nothing is pending, so that it is dropped. Only calls
+    // without `addsNothing` leave the pending text non-empty, and the reader
+    // tells of carrying and attaching only then.
     void pending(const char* at, bool addsNothing);
     // The pending comments are carried past a closing bracket.
     void carried() noexcept;

@@ -74,13 +74,13 @@ private:
     // Errors: each stops the read by throwing the ParseError of the first
     // error, at byte `at` of the source. Out of line, so that the paths
     // that find no error carry none of their code.
-    [[noreturn]] VESK_NOINLINE void fail(ParseErrorCode code, const char* at, std::string message) const;
-    [[noreturn]] VESK_NOINLINE void failAtToken(std::string_view expected) const;
-    [[noreturn]] VESK_NOINLINE void failExpected(TokenKind kind) const;
-    [[noreturn]] VESK_NOINLINE void failErrorToken() const;
-    [[noreturn]] VESK_NOINLINE void failDuplicate(const Duplicate& d) const;
-    [[noreturn]] VESK_NOINLINE void failDuplicateField(const Cell& name) const;
-    [[noreturn]] VESK_NOINLINE void failRagged(bool keyed) const;
+    [[noreturn]] [[gnu::cold]] VESK_NOINLINE void fail(ParseErrorCode code, const char* at, std::string_view message) const;
+    [[noreturn]] [[gnu::cold]] VESK_NOINLINE void failAtToken(std::string_view expected) const;
+    [[noreturn]] [[gnu::cold]] VESK_NOINLINE void failExpected(TokenKind kind) const;
+    [[noreturn]] [[gnu::cold]] VESK_NOINLINE void failErrorToken() const;
+    [[noreturn]] [[gnu::cold]] VESK_NOINLINE void failDuplicate(const Duplicate& d) const;
+    [[noreturn]] [[gnu::cold]] VESK_NOINLINE void failDuplicateField(const Cell& name) const;
+    [[noreturn]] [[gnu::cold]] VESK_NOINLINE void failRagged(bool keyed) const;
 
     // Lexing: sets cur_ to the next token. Strings and comments are lexed
     // out of line, which keeps next() small for the words and brackets that
@@ -102,6 +102,7 @@ private:
     }
     // The comment lines read since the last value, kept in the store.
     Text takeComment() {
+        if (pending_.empty()) return Text();
         if (notes_) [[unlikely]] notes_->attached();
         Text comment = store_.keep(pending_);
         pending_.clear();
@@ -109,6 +110,7 @@ private:
     }
     void parseEntry();
     void parseValue(std::string_view key, const char* keyAt);
+    void openBlock(Text comment, std::string_view key, const char* keyAt);
     void parseBracketed(Text comment, std::string_view key, const char* keyAt);
     void readRow(std::vector<Cell>& row);
     bool nextRow(Text& comment);
@@ -351,7 +353,7 @@ void Reader::nextPastLineBreaks() {
     skipTrivia();
 }
 
-void Reader::checkLineEnd() {
+VESK_ALWAYS_INLINE void Reader::checkLineEnd() {
     // A comment on the line of an opening bracket belongs to nothing.
     if (cur_.kind == TokenKind::Comment) {
         if (notes_) [[unlikely]] notes_->note(cur_.start, CommentNoteKind::OnBracketLine);
@@ -435,7 +437,7 @@ void Reader::finishEntries(Children& c, Entries& out) {
 void Reader::close() {
     Open& inner = open_.back();
     if (inner.duplicate.at) [[unlikely]] failDuplicate(inner.duplicate);
-    if (notes_) [[unlikely]] notes_->carried();
+    if (!pending_.empty() && notes_) [[unlikely]] notes_->carried();
     NodeSlot& s = slot(inner.node);
     if (inner.list) {
         finishItems(inner.children, *itemsOf(s));
@@ -486,18 +488,21 @@ void Reader::parseValue(std::string_view key, const char* keyAt) {
         case TokenKind::LeftBracket:
             parseBracketed(std::move(comment), key, keyAt);
             return;
-        case TokenKind::LeftBrace: {
-            next();
-            checkLineEnd();
-            const vesk_node h = addNode(VESK_KIND_BLOCK, std::move(comment), key, keyAt);
-            open_.push_back(Open{h, false, beginEntries(), std::exchange(duplicate_, {})});
+        case TokenKind::LeftBrace:
+            openBlock(std::move(comment), key, keyAt);
             return;
-        }
         case TokenKind::Error:
             failErrorToken();
         default:
             failAtToken("expected value (string, identifier, block, or array), got ");
     }
+}
+
+void Reader::openBlock(Text comment, std::string_view key, const char* keyAt) {
+    next();  // '{'
+    checkLineEnd();
+    const vesk_node h = addNode(VESK_KIND_BLOCK, std::move(comment), key, keyAt);
+    open_.push_back(Open{h, false, beginEntries(), std::exchange(duplicate_, {})});
 }
 
 void Reader::parseBracketed(Text comment, std::string_view key, const char* keyAt) {
@@ -556,7 +561,7 @@ void Reader::readRow(std::vector<Cell>& row) {
                 failErrorToken();
             default:
                 // A comment on a row line is one more cell.
-                if (notes_ && cur_.kind == TokenKind::Comment) [[unlikely]] {
+                if (cur_.kind == TokenKind::Comment && notes_) [[unlikely]] {
                     notes_->note(cur_.start, CommentNoteKind::ReadAsCell);
                 }
                 row.push_back(Cell{cur_.text, cur_.start});
@@ -640,7 +645,7 @@ void Reader::parseTable(Text comment, Text headerComment, std::string_view key, 
     }
     expect(TokenKind::RightBracket);
     if (duplicate.at) failDuplicate(duplicate);
-    if (notes_) [[unlikely]] notes_->carried();
+    if (!pending_.empty() && notes_) [[unlikely]] notes_->carried();
     if (items_.size() != rows.first) setColumns(table);
     finishItems(rows, *itemsOf(slot(table)));
     skipTrivia();
@@ -671,7 +676,7 @@ void Reader::parseKeyedTable(Text comment, std::string_view key, const char* key
     }
     expect(TokenKind::RightBracket);
     if (duplicate.at) failDuplicate(duplicate);
-    if (notes_) [[unlikely]] notes_->carried();
+    if (!pending_.empty() && notes_) [[unlikely]] notes_->carried();
     if (entries_.size() != rows.first) setColumns(table);
     finishEntries(rows, *entriesOf(slot(table)));
     skipTrivia();
@@ -721,16 +726,16 @@ void Reader::readAll() {
 
 // Errors.
 
-void Reader::fail(ParseErrorCode code, const char* at, std::string message) const {
+void Reader::fail(ParseErrorCode code, const char* at, std::string_view message) const {
     throw parseErrorAt(source_, sourceName_, code, static_cast<std::uint64_t>(at - source_.data()),
-                       std::move(message));
+                       std::string(message));
 }
 
 // `expected` followed by the name of the current token's kind, at it.
 void Reader::failAtToken(std::string_view expected) const {
     std::string message(expected);
     message += tokenKindName(cur_.kind);
-    fail(ParseErrorCode::UnexpectedToken, cur_.start, std::move(message));
+    fail(ParseErrorCode::UnexpectedToken, cur_.start, message);
 }
 
 // The current token where a token of `kind` must stand.
@@ -740,7 +745,7 @@ void Reader::failExpected(TokenKind kind) const {
     message += ", got ";
     message += tokenKindName(cur_.kind);
     fail(cur_.kind == TokenKind::EndOfFile ? ParseErrorCode::UnexpectedEOF : ParseErrorCode::UnexpectedToken,
-         cur_.start, std::move(message));
+         cur_.start, message);
 }
 
 // The current token is an Error token: a vertical tab or form feed, or a
@@ -776,7 +781,7 @@ void Reader::failRagged(bool keyed) const {
     message += std::to_string(values);
     message += " value(s), expected ";
     message += std::to_string(header_.size());
-    fail(ParseErrorCode::RaggedRow, cells_.front().start, std::move(message));
+    fail(ParseErrorCode::RaggedRow, cells_.front().start, message);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ private:
     VESK_NOINLINE void lexString();
     VESK_NOINLINE void lexComment();
 
-    // Grammar, one step each, as the Parser takes them.
+    // Grammar, one step each.
     void skipTrivia();
     // next() then skipTrivia(), for the token after a value, most often a
     // line break and the indentation of the next line: those are skipped
@@ -672,7 +672,8 @@ void Reader::parseKeyedTable(Text comment, std::string_view key, const char* key
     while (nextRow(rowComment)) {
         if (cells_.size() - 1 != header_.size()) failRagged(true);
         const vesk_node row = addRow(table, std::move(rowComment), 1);
-        if (!addKeyed(rows, cells_.front().text, row)) failDuplicate(Duplicate{cells_.front().text, cells_.front().start});
+        const Cell& key = cells_.front();
+        if (!addKeyed(rows, key.text, row)) failDuplicate(Duplicate{key.text, key.start});
     }
     expect(TokenKind::RightBracket);
     if (duplicate.at) failDuplicate(duplicate);
@@ -771,7 +772,8 @@ void Reader::failDuplicate(const Duplicate& d) const {
 }
 
 void Reader::failDuplicateField(const Cell& name) const {
-    fail(ParseErrorCode::DuplicateField, name.start, "duplicate field '" + std::string(name.text) + "' in table header");
+    fail(ParseErrorCode::DuplicateField, name.start,
+         "duplicate field '" + std::string(name.text) + "' in table header");
 }
 
 // The row in cells_ has another number of cells than the header names.

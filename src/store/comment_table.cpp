@@ -1,6 +1,6 @@
 #include "store/comment_table.h"
 
-#include "store/compiler_hints.h"
+#include "base/compiler_hints.h"
 
 namespace vesk {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "store/compiler_hints.h"
+#include "base/compiler_hints.h"
 #include "text/byte_classes.h"
 
 namespace vesk {

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string_view>
 
-#include "store/compiler_hints.h"
+#include "base/compiler_hints.h"
 #include "store/node_store.h"
 
 namespace vesk {

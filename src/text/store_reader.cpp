@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/key_index.h"
-#include "store/compiler_hints.h"
+#include "base/compiler_hints.h"
 #include "store/text_arena.h"
 #include "text/byte_classes.h"
 #include "text/comment_notes.h"
@@ -74,13 +74,13 @@ private:
     // Errors: each stops the read by throwing the ParseError of the first
     // error, at byte `at` of the source. Out of line, so that the paths
     // that find no error carry none of their code.
-    [[noreturn]] [[gnu::cold]] VESK_NOINLINE void fail(ParseErrorCode code, const char* at, std::string_view message) const;
-    [[noreturn]] [[gnu::cold]] VESK_NOINLINE void failAtToken(std::string_view expected) const;
-    [[noreturn]] [[gnu::cold]] VESK_NOINLINE void failExpected(TokenKind kind) const;
-    [[noreturn]] [[gnu::cold]] VESK_NOINLINE void failErrorToken() const;
-    [[noreturn]] [[gnu::cold]] VESK_NOINLINE void failDuplicate(const Duplicate& d) const;
-    [[noreturn]] [[gnu::cold]] VESK_NOINLINE void failDuplicateField(const Cell& name) const;
-    [[noreturn]] [[gnu::cold]] VESK_NOINLINE void failRagged(bool keyed) const;
+    [[noreturn]] VESK_COLD void fail(ParseErrorCode code, const char* at, std::string_view message) const;
+    [[noreturn]] VESK_COLD void failAtToken(std::string_view expected) const;
+    [[noreturn]] VESK_COLD void failExpected(TokenKind kind) const;
+    [[noreturn]] VESK_COLD void failErrorToken() const;
+    [[noreturn]] VESK_COLD void failDuplicate(const Duplicate& d) const;
+    [[noreturn]] VESK_COLD void failDuplicateField(const Cell& name) const;
+    [[noreturn]] VESK_COLD void failRagged(bool keyed) const;
 
     // Lexing: sets cur_ to the next token. Strings and comments are lexed
     // out of line, which keeps next() small for the words and brackets that

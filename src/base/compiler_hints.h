@@ -2,15 +2,20 @@
 // no-op where the compiler has no such hint, so they never change results.
 #pragma once
 
+// VESK_COLD marks a path taken at most once per call, such as reporting an
+// error: kept out of line and laid out away from the hot code.
 #if defined(__GNUC__)
 #define VESK_NOINLINE [[gnu::noinline]]
 #define VESK_ALWAYS_INLINE [[gnu::always_inline]] inline
+#define VESK_COLD [[gnu::cold]] [[gnu::noinline]]
 #elif defined(_MSC_VER)
 #define VESK_NOINLINE __declspec(noinline)
 #define VESK_ALWAYS_INLINE __forceinline
+#define VESK_COLD __declspec(noinline)
 #else
 #define VESK_NOINLINE
 #define VESK_ALWAYS_INLINE inline
+#define VESK_COLD
 #endif
 
 namespace vesk {

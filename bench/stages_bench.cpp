@@ -2,11 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include "corpus.h"
-#include "ffi/conversions.h"
-#include "ffi/document.h"
-#include "text/lexer.h"
-#include "text/parser.h"
-#include "text/serializer.h"
+#include "store/node_store.h"
+#include "text/store_reader.h"
+#include "text/store_writer.h"
 #include "vesk.h"
 
 namespace {
@@ -18,58 +16,25 @@ const vesk_bench::Corpus& corpus() {
     return c;
 }
 
-vesk::Block parsed() {
-    vesk::Parser parser(corpus().vesk, "");
-    return parser.parseDocument();
-}
-
 void setBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(corpus().vesk.size()));
 }
 
-void BM_Lex(benchmark::State& state) {
-    const std::string& text = corpus().vesk;
-    for (auto _ : state) {
-        vesk::Lexer lexer(text);
-        std::size_t tokens = 0;
-        while (lexer.next().kind != vesk::TokenKind::EndOfFile) ++tokens;
-        benchmark::DoNotOptimize(tokens);
-    }
-    setBytes(state);
-}
-BENCHMARK(BM_Lex);
-
-void BM_Parse(benchmark::State& state) {
-    for (auto _ : state) {
-        vesk::Parser parser(corpus().vesk, "");
-        benchmark::DoNotOptimize(parser.parseDocument());
-    }
-    setBytes(state);
-}
-BENCHMARK(BM_Parse);
-
-void BM_Import(benchmark::State& state) {
-    const vesk::Block root = parsed();
+// The reader into a bare node store, without the C interface's document.
+void BM_Read(benchmark::State& state) {
     for (auto _ : state) {
         vesk::NodeStore store;
-        vesk::importDocument(store, root);
+        vesk::readDocument(corpus().vesk, "", store);
         benchmark::DoNotOptimize(store.slotCount());
     }
     setBytes(state);
 }
-BENCHMARK(BM_Import);
-
-void BM_Export(benchmark::State& state) {
-    vesk::NodeStore store;
-    vesk::importDocument(store, parsed());
-    for (auto _ : state) benchmark::DoNotOptimize(vesk::exportDocument(store));
-    setBytes(state);
-}
-BENCHMARK(BM_Export);
+BENCHMARK(BM_Read);
 
 void BM_Write(benchmark::State& state) {
-    const vesk::Block root = parsed();
-    for (auto _ : state) benchmark::DoNotOptimize(vesk::Serializer::serializeEntries(root, 0, "\t"));
+    vesk::NodeStore store;
+    vesk::readDocument(corpus().vesk, "", store);
+    for (auto _ : state) benchmark::DoNotOptimize(vesk::writeDocument(store, "\t"));
     setBytes(state);
 }
 BENCHMARK(BM_Write);

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <string>
 
-#include "ffi/conversions.h"
+#include "reference/conversions.h"
 #include "fuzz_support.h"
 #include "support/error_record.h"
 #include "support/store_check.h"
-#include "text/parser.h"
+#include "reference/parser.h"
 #include "text/store_reader.h"
 #include "vesk.h"
 

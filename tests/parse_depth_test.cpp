@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/small_stack.h"
-#include "text/parser.h"
+#include "reference/parser.h"
 
 using namespace vesk;
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "text/parser.h"
+#include "reference/parser.h"
 #include "vesk.h"
 
 using namespace vesk;

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "ffi/conversions.h"
+#include "reference/conversions.h"
 #include "support/error_record.h"
 #include "support/store_check.h"
 #include "text/byte_classes.h"
-#include "text/parser.h"
+#include "reference/parser.h"
 #include "text/store_reader.h"
 
 using namespace vesk;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ffi/boundary.h"
-#include "ffi/conversions.h"
+#include "reference/conversions.h"
 #include "ffi/document.h"
 #include "support/value_builders.h"
 #include "vesk.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ordered_map.h"
+#include "store/ordered_map.h"
 #include "ffi/document.h"
 
 namespace vesk {

@@ -2,10 +2,8 @@
 // every block's entries in the document-level order and every handle
 // renumbered in document order.
 //
-// The result is what exporting the store to the core model, ordering that
-// (orderTree) and importing it back gave, in one pass and without the core
-// copy. That round trip did more than sort, and the rebuild does the same on
-// purpose (the store is read by the rules of text/export_rules.h):
+// The rebuild does more than sort, on purpose: it keeps the document as the
+// writer reads it (text/export_rules.h) and nothing else:
 // - handles: the root is 1, then a node comes before its children and
 //   children come in sequence order, a table's rows right after it; the
 //   free list is empty;
@@ -18,8 +16,8 @@
 // - a table's and a keyed table's columns become its first kept row's field
 //   names, in that row's order (none when no row is kept);
 // - the root's comment is dropped;
-// - a table row that does not name exactly its table's columns (the check of
-//   Table::append) makes the whole call fail.
+// - a table row that does not name exactly its table's columns
+//   (TableRowCheck) makes the whole call fail.
 #pragma once
 
 #include "order/weights.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/ordered_map.h"
+#include "store/ordered_map.h"
 
 namespace vesk {
 

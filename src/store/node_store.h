@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/ordered_map.h"
+#include "store/ordered_map.h"
 #include "store/comment_table.h"
 #include "store/row_cells.h"
 #include "store/seq.h"

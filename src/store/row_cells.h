@@ -16,7 +16,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/ordered_map.h"
+#include "store/ordered_map.h"
 #include "store/seq.h"
 #include "store/text.h"
 

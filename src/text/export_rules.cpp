@@ -4,7 +4,25 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/compiler_hints.h"
+
 namespace vesk {
+
+namespace {
+
+[[noreturn]] VESK_COLD void unknownField(std::string_view field) {
+    throw std::invalid_argument("Table::append \xE2\x80\x94 unknown field '" + std::string(field) + "'");
+}
+
+[[noreturn]] VESK_COLD void missingField(std::string_view field) {
+    throw std::invalid_argument("Table::append \xE2\x80\x94 missing required field '" + std::string(field) + "'");
+}
+
+}  // namespace
+
+void missingCell(std::string_view column) {
+    throw std::out_of_range("OrderedMap::at \xE2\x80\x94 key not found: " + std::string(column));
+}
 
 void TableRowCheck::check(const Cells& cells) {
     if (cells.names() && cells.names() == passed_) return;
@@ -26,15 +44,10 @@ void TableRowCheck::check(const Cells& cells) {
     }
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const std::string_view field = cells.nameAt(i);
-        if (!std::binary_search(set_.begin(), set_.end(), std::string_view(field))) {
-            throw std::invalid_argument("Table::append \xE2\x80\x94 unknown field '" + std::string(field) + "'");
-        }
+        if (!std::binary_search(set_.begin(), set_.end(), std::string_view(field))) unknownField(field);
     }
     for (std::string_view field : set_) {
-        if (cells.find(field) == Cells::npos) {
-            throw std::invalid_argument("Table::append \xE2\x80\x94 missing required field '" + std::string(field) +
-                                        "'");
-        }
+        if (cells.find(field) == Cells::npos) missingField(field);
     }
     passed_ = cells.names();
 }

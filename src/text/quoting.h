@@ -1,5 +1,6 @@
-// How the writers put a string as one token. Shared by the Serializer (core
-// model) and the store writer, so that both quote every byte alike.
+// How the writer puts a string as one token: bare when the reader would read
+// the word back unchanged, else quoted with escapes. The tests' reference
+// writer uses it too.
 #pragma once
 
 #include <string>

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/key_index.h"
+#include "store/key_index.h"
 #include "base/compiler_hints.h"
 #include "store/text_arena.h"
 #include "text/byte_classes.h"

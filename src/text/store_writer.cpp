@@ -201,9 +201,7 @@ void StoreWriter::cells(const Cells& row, const Cells& header) {
             const std::string_view name = header.nameAt(i);
             if (p >= row.size() || row.nameAt(p).view() != name) {
                 p = row.find(name);
-                if (p == Cells::npos) {
-                    throw std::out_of_range("OrderedMap::at \xE2\x80\x94 key not found: " + std::string(name));
-                }
+                if (p == Cells::npos) missingCell(name);
             }
         }
         quote(row.valueAt(p));

@@ -1,16 +1,19 @@
-// The writer on the node store: a document or one node as canonical vesk
-// text, read straight from the slots, with the layout of the Serializer and
-// the store read as exporting it to the core model reads it
-// (text/export_rules.h): the text is byte for byte what exportDocument or
-// exportValue followed by the Serializer give, and so is the failure.
+// The writer: a document or one node as canonical vesk text, read straight
+// from the slots of the node store, which it sees through the rules of
+// text/export_rules.h.
+//
+// One layout only: one entry per line, nested containers indented by a
+// caller-chosen unit repeated once per level, comments as "# " marker lines
+// above what they belong to, strings bare whenever the reader would read them
+// back unchanged as a bare word.
 //
 // Both functions only read the store and return a new text in a block of
-// the C heap (see CHeapText), for the caller to take over. Failures:
-// std::invalid_argument in the words of Table::append when an owned row of a
-// table anywhere in what is written does not name exactly its table's
-// columns (the first such row, document order); otherwise
-// std::out_of_range ("OrderedMap::at — key not found: " and the name) when
-// a keyed-table row lacks a column of the table's first row;
+// the C heap (see CHeapText), for the caller to take over. Failures (their
+// texts in text/export_rules.h): std::invalid_argument from TableRowCheck
+// when an owned row of a table anywhere in what is written does not name
+// exactly its table's columns (the first such row, document order);
+// otherwise std::out_of_range from missingCell when a keyed-table row lacks
+// a column of the table's first row;
 // CHeapExhausted when the C heap cannot supply the text's block;
 // std::bad_alloc. No text is returned then. Walks with an explicit stack, so
 // nesting depth costs heap, not machine stack.

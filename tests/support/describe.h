@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "core/value.h"
+#include "reference/value.h"
 
 namespace vesk::test {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "text/parser.h"
+#include "reference/parser.h"
 #include "vesk.h"
 
 namespace vesk::test {

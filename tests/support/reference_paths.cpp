@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "ffi/conversions.h"
-#include "order/key_order.h"
+#include "reference/conversions.h"
+#include "reference/tree_order.h"
 #include "support/store_check.h"
-#include "text/serializer.h"
+#include "reference/serializer.h"
 #include "vesk.h"
 
 namespace vesk::test {

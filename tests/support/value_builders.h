@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/value.h"
+#include "reference/value.h"
 
 namespace vesk::test {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/value.h"
+#include "reference/value.h"
 
 namespace vesk {
 

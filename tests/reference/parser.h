@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/value.h"
-#include "text/lexer.h"
+#include "reference/value.h"
+#include "reference/lexer.h"
 #include "text/parse_error.h"
-#include "text/token.h"
+#include "reference/token.h"
 
 namespace vesk {
 

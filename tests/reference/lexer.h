@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "text/token.h"
+#include "reference/token.h"
 
 namespace vesk {
 

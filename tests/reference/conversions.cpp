@@ -1,4 +1,4 @@
-#include "ffi/conversions.h"
+#include "reference/conversions.h"
 
 #include <vector>
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ffi/conversions.h"
+#include "reference/conversions.h"
 #include "support/value_builders.h"
-#include "text/serializer.h"
+#include "reference/serializer.h"
 
 using namespace vesk;
 using namespace vesk::test;

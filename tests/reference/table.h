@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ordered_map.h"
+#include "reference/map.h"
 
 namespace vesk {
 
 struct Row {
-    OrderedMap<std::string> values;  // field name -> cell text, in column order
+    Map<std::string> values;  // field name -> cell text, in column order
     std::string comment;
 };
 
@@ -39,7 +39,7 @@ private:
 };
 
 struct KeyedTable {
-    OrderedMap<Row> rows;  // row key -> row; the key is not among the row's values
+    Map<Row> rows;  // row key -> row; the key is not among the row's values
     std::string headerComment;
 };
 

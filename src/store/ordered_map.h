@@ -1,9 +1,9 @@
 // OrderedMap: string keys in first-insertion order, found through a hash
 // index of positions once there are more than a few (a handful of keys is
 // searched faster one by one, and most maps are small). Used for block
-// entries, row cells and keyed-table rows, in the core model and in the node
-// store alike. The key type K holds text and converts to std::string_view:
-// std::string in the core model, the store's compact Text in the node store.
+// entries, row cells, keyed-table rows and weight tables. The key type K
+// holds text and converts to std::string_view: the store's compact Text in
+// the node store, std::string elsewhere.
 // The pairs' Storage is a std::vector, or any sequence with its operations
 // used here (the node store's Seq).
 //
@@ -21,13 +21,12 @@
 
 #include <algorithm>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "core/key_index.h"
+#include "store/key_index.h"
 
 namespace vesk {
 
@@ -87,9 +86,6 @@ public:
 
     // Appends a key known to be absent. On failure nothing changes.
     V& insertNew(K key, V value) { return append(std::move(key), std::move(value)); }
-
-    V& at(std::string_view key) { return entryAt(checkedFind(key)).second; }
-    const V& at(std::string_view key) const { return entryAt(checkedFind(key)).second; }
 
     // Removes the pair at `pos`; later pairs move down one place and their
     // recorded positions follow. In a map with an index, whichever side of
@@ -206,14 +202,6 @@ private:
         }
         entries_.emplace_back(std::move(key), std::move(value));
         return entries_.back().second;
-    }
-
-    std::size_t checkedFind(std::string_view key) const {
-        const std::size_t p = find(key);
-        if (p == npos) {
-            throw std::out_of_range("OrderedMap::at \xE2\x80\x94 key not found: " + std::string(key));
-        }
-        return p;
     }
 
     Storage entries_;  // the gap, then the pairs in order

@@ -1,4 +1,4 @@
-#include "text/lexer.h"
+#include "reference/lexer.h"
 
 #include <string>
 

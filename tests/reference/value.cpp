@@ -1,4 +1,4 @@
-#include "core/value.h"
+#include "reference/value.h"
 
 #include <stdexcept>
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "text/lexer.h"
+#include "reference/lexer.h"
 
 using namespace vesk;
 

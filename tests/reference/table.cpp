@@ -1,4 +1,4 @@
-#include "core/table.h"
+#include "reference/table.h"
 
 #include <algorithm>
 #include <stdexcept>

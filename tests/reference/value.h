@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "core/ordered_map.h"
-#include "core/table.h"
+#include "reference/map.h"
+#include "reference/table.h"
 
 namespace vesk {
 
@@ -17,7 +17,7 @@ using ValuePtr = std::unique_ptr<VeskValue>;
 
 // Keyed entries owning their values. Destruction is iterative, so a block
 // nested a million levels deep does not exhaust the stack.
-class Block : public OrderedMap<ValuePtr> {
+class Block : public Map<ValuePtr> {
 public:
     Block() noexcept = default;
     Block(Block&&) noexcept = default;

@@ -4,12 +4,11 @@
 // the store. Both walk with explicit stacks, so nesting depth costs heap, not
 // machine stack.
 //
-// The library's own paths read, write and order the store directly; these
-// conversions are the reference those paths are tested against, and import
-// also serves should the parser accept a text the fast reader turned down.
+// The library reads, writes and orders the store directly; these
+// conversions let the tests hold it to the reference model.
 #pragma once
 
-#include "core/value.h"
+#include "reference/value.h"
 #include "store/node_store.h"
 
 namespace vesk {

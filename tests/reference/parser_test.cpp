@@ -1,11 +1,14 @@
-// The parser on well-formed texts: grammar, value kinds and comment
-// attachment, checked through a compact description of the parsed tree.
+// The reference parser and the library's reader on well-formed texts:
+// grammar, value kinds and comment attachment, checked through a compact
+// description of the parsed tree.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "support/describe.h"
-#include "text/parser.h"
+#include "reference/conversions.h"
+#include "reference/parser.h"
+#include "text/store_reader.h"
 
 using namespace vesk;
 
@@ -90,7 +93,16 @@ void checkCases(const Case* begin, const Case* end) {
     for (const Case* c = begin; c != end; ++c) {
         try {
             Parser parser(c->text, "");
-            EXPECT_EQ(test::describe(parser.parseDocument()), c->tree) << c->name;
+            const Block parsed = parser.parseDocument();
+            EXPECT_EQ(test::describe(parsed), c->tree) << c->name;
+            // The reader builds the store that importing the parsed tree
+            // builds (which gives a table without rows no columns).
+            NodeStore read;
+            NodeStore imported;
+            readDocument(c->text, "", read);
+            importDocument(imported, parsed);
+            EXPECT_EQ(test::describe(exportDocument(read)), test::describe(exportDocument(imported)))
+                << c->name << " (reader)";
         } catch (const ParseError& e) {
             ADD_FAILURE() << c->name << ": " << e.what();
         }

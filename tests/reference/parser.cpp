@@ -1,4 +1,4 @@
-#include "text/parser.h"
+#include "reference/parser.h"
 
 #include <memory>
 #include <utility>

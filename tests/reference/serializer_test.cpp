@@ -1,4 +1,5 @@
-// The writer, on core values built in code: layout, quoting, comments.
+// The writer, on core values built in code: layout, quoting, comments; the
+// reference writer and the library's, which must agree byte for byte.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -7,15 +8,25 @@
 #include <vector>
 
 #include "support/value_builders.h"
-#include "text/serializer.h"
+#include "reference/conversions.h"
+#include "reference/serializer.h"
+#include "text/store_writer.h"
 
 using namespace vesk;
 using namespace vesk::test;
 
 namespace {
 
+// The reference writer's text; at depth 0 the library's writer, on the same
+// document in a node store, must give the same bytes or fail the same way.
 std::string entriesOf(const Block& b, std::string_view indent = "\t", std::int32_t depth = 0) {
-    return Serializer::serializeEntries(b, depth, indent);
+    std::string text = Serializer::serializeEntries(b, depth, indent);
+    if (depth == 0) {
+        NodeStore store;
+        importDocument(store, b);
+        EXPECT_EQ(writeDocument(store, indent).view(), text);
+    }
+    return text;
 }
 
 VeskValue emptyBlock() { return VeskValue(Block{}); }

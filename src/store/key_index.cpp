@@ -1,4 +1,4 @@
-#include "core/key_index.h"
+#include "store/key_index.h"
 
 namespace vesk {
 

@@ -1,4 +1,4 @@
-#include "text/serializer.h"
+#include "reference/serializer.h"
 
 #include <array>
 #include <vector>

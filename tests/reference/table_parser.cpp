@@ -3,7 +3,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "text/parser.h"
+#include "reference/parser.h"
 
 namespace vesk {
 

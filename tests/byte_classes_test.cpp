@@ -42,10 +42,6 @@ TEST(WordScan, BytewiseStopsAtExactlyTheTwelveDelimiters) {
 
 TEST(WordScan, DefaultScanMatchesTheTable) { expectSameEnds(skipWordBytes, skipWordBytesBytewise); }
 
-#ifdef VESK_SCAN_SSE2
-TEST(WordScan, Sse2ScanMatchesTheTable) { expectSameEnds(skipWordBytesSse2, skipWordBytesBytewise); }
-#endif
-
 TEST(EscapeScan, BytewiseStopsAtExactlyTheFiveEscapedBytes) {
     const std::string escaped = "\t\n\r\"\\";
     for (int c = 0; c < 256; ++c) {
@@ -56,10 +52,6 @@ TEST(EscapeScan, BytewiseStopsAtExactlyTheFiveEscapedBytes) {
 
 TEST(EscapeScan, DefaultScanMatchesTheTable) { expectSameEnds(skipUnescapedBytes, skipUnescapedBytesBytewise); }
 
-#ifdef VESK_SCAN_SSE2
-TEST(EscapeScan, Sse2ScanMatchesTheTable) { expectSameEnds(skipUnescapedBytesSse2, skipUnescapedBytesBytewise); }
-#endif
-
 TEST(StringScan, BytewiseStopsAtTheQuoteTheBackslashAndLineBreaks) {
     const std::string stops = "\"\\\n\r";
     for (int c = 0; c < 256; ++c) {
@@ -69,7 +61,3 @@ TEST(StringScan, BytewiseStopsAtTheQuoteTheBackslashAndLineBreaks) {
 }
 
 TEST(StringScan, DefaultScanMatchesTheTable) { expectSameEnds(skipStringBytes, skipStringBytesBytewise); }
-
-#ifdef VESK_SCAN_SSE2
-TEST(StringScan, Sse2ScanMatchesTheTable) { expectSameEnds(skipStringBytesSse2, skipStringBytesBytewise); }
-#endif

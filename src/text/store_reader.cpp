@@ -9,6 +9,7 @@
 
 #include "store/key_index.h"
 #include "base/compiler_hints.h"
+#include "base/simd.h"
 #include "store/text_arena.h"
 #include "text/byte_classes.h"
 #include "text/comment_notes.h"
@@ -180,24 +181,7 @@ private:
     // tag all at once, as many as there may be: a loop that ran once per
     // key ended at a count hard to predict. It shrinks with entries_.
     std::vector<std::uint32_t> tags_ = std::vector<std::uint32_t>(kLinearKeys);
-    // The positions among the kLinearKeys tags at `tags` that equal `tag`,
-    // one bit each.
-    static unsigned sameTags(const std::uint32_t* tags, std::uint32_t tag) noexcept {
-        static_assert(kLinearKeys == 16);
-#ifdef VESK_SCAN_SSE2
-        const __m128i want = _mm_set1_epi32(static_cast<int>(tag));
-        const auto at = [tags, want](std::size_t i) {
-            return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tags + i)), want);
-        };
-        const __m128i lo = _mm_packs_epi32(at(0), at(4));
-        const __m128i hi = _mm_packs_epi32(at(8), at(12));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)));
-#else
-        unsigned same = 0;
-        for (std::size_t p = 0; p < kLinearKeys; ++p) same |= unsigned(tags[p] == tag) << p;
-        return same;
-#endif
-    }
+    static_assert(kLinearKeys == 16, "simd::sameTags compares sixteen tags");
     std::vector<Cell> header_, cells_;
     std::vector<Text> names_;   // header_ kept in the store
     // The names the rows of the table being read share; made with its
@@ -377,7 +361,7 @@ VESK_ALWAYS_INLINE bool Reader::addKeyed(Children& c, std::string_view key, vesk
     bool fresh = true;
     if (count < kLinearKeys && !c.index.built()) {
         // Few keys: those with the same tag are compared.
-        unsigned same = sameTags(tags_.data() + c.first, tag) & ((1u << count) - 1);
+        unsigned same = simd::sameTags(tags_.data() + c.first, tag) & ((1u << count) - 1);
         for (; same != 0; same &= same - 1) {
             if (entries_[c.first + static_cast<std::size_t>(std::countr_zero(same))].read == key) fresh = false;
         }

@@ -82,12 +82,12 @@ private:
     [[noreturn]] VESK_COLD void failDuplicateField(const Cell& name) const;
     [[noreturn]] VESK_COLD void failRagged(bool keyed) const;
 
-    // Lexing: sets cur_ to the next token. Strings and comments are lexed
-    // out of line, which keeps next() small for the words and brackets that
-    // make most tokens.
+    // Lexing: sets cur_ to the next token. Strings are lexed out of line,
+    // which keeps next() small for the words and brackets that make most
+    // tokens.
     void next();
     VESK_NOINLINE void lexString();
-    VESK_NOINLINE void lexComment();
+    void lexComment();
 
     // Grammar, one step each.
     void skipTrivia();
@@ -131,7 +131,7 @@ private:
     bool addKeyed(Children& c, std::string_view key, vesk_node h);
     // The duplicate check of addKeyed for children with many keys, which
     // uses (and at first makes) their index; `count` keys are there.
-    VESK_NOINLINE bool checkIndexed(Children& c, std::string_view key, std::size_t count);
+    bool checkIndexed(Children& c, std::string_view key, std::size_t count);
     Children beginItems() const noexcept { return Children{items_.size(), {}}; }
     Children beginEntries() const noexcept { return Children{entries_.size(), {}}; }
     void finishItems(const Children& c, Items& out);
@@ -353,7 +353,7 @@ void Reader::nextPastLineBreaks() {
     skipTrivia();
 }
 
-VESK_ALWAYS_INLINE void Reader::checkLineEnd() {
+void Reader::checkLineEnd() {
     // A comment on the line of an opening bracket belongs to nothing.
     if (cur_.kind == TokenKind::Comment) {
         if (notes_) [[unlikely]] notes_->note(cur_.start, CommentNoteKind::OnBracketLine);

@@ -17,21 +17,3 @@
 #define VESK_ALWAYS_INLINE inline
 #define VESK_COLD
 #endif
-
-namespace vesk {
-
-// Starts loading the cache line at `p`, which will be read soon, without
-// waiting for it. `p` need not be valid to read: nothing is read now.
-// On x86 the instruction is written out, since GCC drops __builtin_prefetch
-// when the address comes from a load that only some paths make.
-inline void prefetch(const void* p) noexcept {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
-#elif defined(__GNUC__)
-    __builtin_prefetch(p);
-#else
-    (void)p;
-#endif
-}
-
-}  // namespace vesk

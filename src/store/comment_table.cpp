@@ -1,7 +1,5 @@
 #include "store/comment_table.h"
 
-#include "base/compiler_hints.h"
-
 namespace vesk {
 
 void CommentTable::set(vesk_node h, Text&& text) {
@@ -19,11 +17,7 @@ void CommentTable::set(vesk_node h, Text&& text) {
 
 void CommentTable::addNew(Entry* entries, std::size_t count) {
     reserve(count);
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) prefetch(&entries_[homeOf(entries[i + kAhead].handle)]);
-        place(entries[i].handle, std::move(entries[i].text));
-    }
+    for (std::size_t i = 0; i < count; ++i) place(entries[i].handle, std::move(entries[i].text));
 }
 
 void CommentTable::reserve(std::size_t more) {

@@ -56,10 +56,9 @@ public:
     };
     // Holds each entry's text (not empty) as the comment of its handle (not
     // 0, none held yet, each once), taking the texts. The table grows once
-    // for all of them, and the entries are placed a few ahead of where
-    // they are looked up, so that placing many, as a parse does, waits on
-    // memory far less than one set() each. Throws std::bad_alloc with the
-    // table and the entries unchanged.
+    // for all of them, and no entry is looked for first, so that placing
+    // many, as a parse does, costs far less than one set() each. Throws
+    // std::bad_alloc with the table and the entries unchanged.
     void addNew(Entry* entries, std::size_t count);
     // Drops the comment of `h`, if one is held.
     void erase(vesk_node h) noexcept;

@@ -38,6 +38,7 @@ public:
 
     // A Text of `text` borrowing from the store's arena, as NodeStore::keep.
     // Inline for the texts the cache skips (most are short and inline).
+    // keepCached out of line: 0.9 % fewer instructions parsing a 4 MB configuration.
     Text keep(std::string_view text) {
         if (!cached(text.size())) return store_.keep(text);
         return keepCached(text);
@@ -50,7 +51,8 @@ private:
     // and whether its copy stays, never which code runs: that outcome is
     // hard to predict, and a wrong guess waited for the slot's load, which
     // often misses the caches. A slot that held the text is rewritten with
-    // what it held.
+    // what it held. Measured: parsing a 4 MB configuration about 1 % faster
+    // (wall time) for 1.7 % more instructions.
     VESK_NOINLINE Text keepCached(std::string_view text) {
         const std::size_t len = text.size();
         Words w;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/compiler_hints.h"
 #include "text/byte_classes.h"
 
 namespace vesk {
@@ -23,10 +24,10 @@ void appendInQuotes(Out& out, std::string_view s);
 // (which would read back as a keyed-table header word) are always quoted.
 // Throws as appendInQuotes does. Inline wherever it is called: it is called
 // once per token, and the call cost more than the scan of a short one.
-// Not forced: that kept quote() out of the writer's loops (2.7 % more
-// instructions writing a 4 MB configuration).
+// Forced: left to the compiler it stays out of line, and writing a 4 MB
+// configuration takes 5.4 % more instructions.
 template <class Out>
-inline void appendQuoted(Out& out, std::string_view s) {
+VESK_ALWAYS_INLINE void appendQuoted(Out& out, std::string_view s) {
     const char* const end = s.data() + s.size();
     if (!s.empty() && skipWordBytes(s.data(), end) == end && s != "key") {
         out += s;

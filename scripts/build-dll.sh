@@ -12,5 +12,5 @@ export WINEDEBUG=-all WINEPREFIX="${WINEPREFIX:-$PWD/build-dll/wine}"
 cmake -S . -B build-dll -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
     -DVESK_BUILD_TESTS=OFF
 cmake --build build-dll
-ctest --test-dir build-dll --output-on-failure
+ctest --test-dir build-dll --output-on-failure --no-tests=error
 (cd build-dll && cpack --config CPackConfig.cmake -B "$PWD")

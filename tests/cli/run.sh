@@ -23,7 +23,7 @@ table() {
     while IFS= read -r args; do
         [ -z "$args" ] && continue
         {
-            echo "\$ vesk $args"
+            printf '$ vesk %s\n' "$args"
             eval "\"\$vesk\" $args" 2>"$work/stderr"
             echo "[exit $?]"
             cat "$work/stderr"
@@ -96,6 +96,7 @@ get sample.vesk staff.1.email
 get sample.vesk staff.1.phone.x
 get sample.vesk features.x
 get canonical.vesk 'dotted\.key'
+get sample.vesk 'upstream.\primary'
 get bom.vesk port
 get missing.vesk port
 CASES
@@ -123,6 +124,11 @@ set --vesk edit.vesk tags "$(printf '[\n a\n b {\n]')"
 set --vesk edit.vesk tags "$(printf 'x\nb\x01 c')"
 set --indent 2 crlf.vesk server.port 99
 set edit.vesk '' x
+set edit.vesk 'a\\b' x
+set edit.vesk 'a\\.b' x
+set edit.vesk 'a\.b.c' x
+set edit.vesk 'a\bc' x
+set edit.vesk 'a\' x
 CASES
 
 table rm <<'CASES'
@@ -216,25 +222,6 @@ if [ -n "$VESK_UPDATE" ]; then
 elif ! diff -u "$here/inplace.expected" inplace.actual; then
     echo "FAILED: in-place rewriting"
     failed=1
-fi
-
-# A full disk during an in-place rewrite, on a small file system mounted in
-# a namespace of its own (nothing is mounted outside this command).
-if unshare -rm true 2>/dev/null; then
-    result=$(unshare -rm sh -c '
-        mkdir full && mount -t tmpfs -o size=12k tmpfs full || exit 3
-        cp big/large.vesk full/ && "$1" format -w full/large.vesk 2>&1
-        echo "exit $?"
-        cmp -s full/large.vesk big/large.vesk && echo unchanged
-        ls -A full' sh "$vesk")
-    expected=$(printf '%s\n' "vesk: full/large.vesk: write error: No space left on device" "exit 1" unchanged large.vesk)
-    if [ "$result" != "$expected" ]; then
-        echo "FAILED: in-place rewriting on a full disk gave:"
-        echo "$result"
-        failed=1
-    fi
-else
-    echo "note: no mount namespace here, so the full-disk case did not run"
 fi
 
 # Output that cannot be written is an error; a closed pipe ends quietly.

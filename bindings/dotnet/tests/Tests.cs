@@ -190,6 +190,39 @@ internal static class Tests
             }
         });
 
+        Test("empty values, cells and keys are kept", () =>
+        {
+            using (Document doc = new Document())
+            {
+                Block root = doc.Root;
+                root.Set("text", "");
+                root["list"] = doc.NewArray();
+                root["block"] = doc.NewBlock();
+                ArrayNode items = doc.NewArray();
+                items.Add("");
+                items.Add(doc.NewArray());
+                items.Add(doc.NewBlock());
+                root["items"] = items;
+                Table staff = doc.NewTable("name", "role");
+                staff.Add(doc.NewRow(new Dictionary<string, string> { { "name", "Ann" }, { "role", "" } }));
+                staff.Add(doc.NewRow(new Dictionary<string, string> { { "name", "" }, { "role", "" } }));
+                root["staff"] = staff;
+                KeyedTable quotas = doc.NewKeyedTable("reads");
+                quotas[""] = doc.NewRow(new Dictionary<string, string> { { "reads", "" } });
+                root["quotas"] = quotas;
+                string expected = "text \"\"\n\nlist []\n\nblock {\n}\n\nitems [\n \"\"\n []\n {\n }\n]\n\n"
+                                  + "staff [\n name role\n Ann \"\"\n \"\" \"\"\n]\n\nquotas [\n key reads\n \"\" \"\"\n]\n";
+                Equal(expected, doc.Dump(" "));
+                using (Document again = Document.Parse(expected))
+                {
+                    Equal(expected, again.Dump(" "));
+                    Equal("", ((Table)again.Root["staff"])[0]["role"]);
+                    Equal(2, ((Table)again.Root["staff"]).Count);
+                    Equal("", ((KeyedTable)again.Root["quotas"])[""]["reads"]);
+                }
+            }
+        });
+
         Test("containers edit as collections", () =>
         {
             using (Document doc = Document.Parse(Text))

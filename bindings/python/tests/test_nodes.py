@@ -60,6 +60,28 @@ def test_building_nested_values():
         "quotas [\n key reads\n free 100\n pro 1000\n]\n\nlist [\n x\n y\n]\n\nempty {\n}\n")
 
 
+def test_empty_values_are_kept():
+    doc = vesk.Document()
+    root = doc.root
+    root["text"] = ""
+    root["list"] = []
+    root["block"] = {}
+    root["nested"] = {"text": "", "list": [], "block": {}, "items": ["", [], {}]}
+    root["staff"] = doc.new_table(["name", "role"], [{"name": "", "role": ""}])
+    root["quotas"] = doc.new_keyed_table(["reads"], {"": {"reads": ""}})
+    expected = (
+        'text ""\n\nlist []\n\nblock {\n}\n\n'
+        'nested {\n text ""\n\n list []\n\n block {\n }\n\n items [\n  ""\n  []\n  {\n  }\n ]\n}\n\n'
+        'staff [\n name role\n "" ""\n]\n\nquotas [\n key reads\n "" ""\n]\n')
+    assert doc.dump(indent=" ") == expected
+    again = vesk.Document.parse(expected)
+    assert again.dump(indent=" ") == expected
+    assert again.root["text"] == ""
+    assert len(again.root["list"]) == 0 and len(again.root["block"]) == 0
+    assert again.root["staff"][0]["role"] == ""
+    assert again.root["quotas"][""]["reads"] == ""
+
+
 def test_deep_nesting_builds_without_recursion():
     value = "leaf"
     for _ in range(5000):

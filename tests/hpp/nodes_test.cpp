@@ -207,6 +207,35 @@ TEST(HppNodes, BuildsADocumentFromConstructors) {
                               "quotas [\n  key reads\n  free 100\n]\n");
 }
 
+TEST(HppNodes, EmptyValuesCellsAndKeysAreKept) {
+    vesk::document doc;
+    vesk::block root = doc.root();
+    root.set("text", "");
+    root.set("list", doc.new_array());
+    root.set("block", doc.new_block());
+    vesk::array items = doc.new_array();
+    items.push("");
+    items.push(doc.new_array());
+    items.push(doc.new_block());
+    root.set("items", items);
+    vesk::table staff = doc.new_table();
+    staff.add_column("name");
+    staff.add_column("role");
+    staff.push(doc.new_row({{"name", "Ann"}, {"role", ""}}));
+    staff.push(doc.new_row({{"name", ""}, {"role", ""}}));
+    root.set("staff", staff);
+    vesk::keyed_table quotas = doc.new_keyed_table();
+    quotas.add_column("reads");
+    quotas.set("", doc.new_row({{"reads", ""}}));
+    root.set("quotas", quotas);
+
+    const std::string expected = "text \"\"\n\nlist []\n\nblock {\n}\n\nitems [\n \"\"\n []\n {\n }\n]\n\n"
+                                 "staff [\n name role\n Ann \"\"\n \"\" \"\"\n]\n\n"
+                                 "quotas [\n key reads\n \"\" \"\"\n]\n";
+    EXPECT_EQ(doc.dump(" "), expected);
+    EXPECT_EQ(vesk::document::parse(expected).dump(" "), expected);
+}
+
 TEST(HppNodes, ViewsKeepEmbeddedNulsAndEveryByte) {
     vesk::document doc;
     const std::string key("k\0ey", 4);

@@ -85,6 +85,21 @@ bool readSource(const std::string& path, Source& source) {
     return true;
 }
 
+namespace {
+
+// Whether the parse error `err` of `text` is the word `key` where a key was
+// expected: the reserved word that starts a keyed table's header.
+bool isReservedKeyError(const vesk_error& err, std::string_view text) {
+    if (err.code != 0 && err.code != 9) return false;  // UnexpectedToken, KeyInBlock
+    if (err.offset > text.size() || text.substr(err.offset, 3) != "key") return false;
+    const std::size_t after = err.offset + 3;
+    if (after == text.size()) return true;
+    const char c = text[after];
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '#' || c == '"' || c == '{' || c == '[';
+}
+
+}  // namespace
+
 std::string_view messageOf(const vesk_error& err) {
     return err.message ? std::string_view(err.message, static_cast<std::size_t>(err.message_len))
                        : std::string_view("out of memory");
@@ -100,6 +115,9 @@ Doc parseSource(const Source& source) {
         if (err.line) {
             const std::string shown = escapedParseError(messageOf(err));
             std::fputs(shown.c_str(), stderr);
+            if (isReservedKeyError(err, source.text)) {
+                std::fputs("note: `key` starts a table header; quote it (\"key\") to use it as a key\n", stderr);
+            }
         } else {
             reportError(name, messageOf(err));
         }

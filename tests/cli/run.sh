@@ -82,6 +82,8 @@ check sample.vesk canonical.vesk bom.vesk
 check -q sample.vesk bom.vesk
 check comments_more.vesk
 check canonical.vesk missing.vesk . control.vesk
+check key_entry.vesk
+check key_in_block.vesk
 CASES
 
 table get <<'CASES'

@@ -22,7 +22,7 @@ Newline newlineFor(NewlineMode mode, std::string_view input) {
 }
 
 int emitDocument(const vesk_doc* doc, const Source& source, const TextOptions& options, bool inPlace) {
-    const OwnedText text = render(doc, 0, options.indent, source.name);
+    const OwnedText text = renderDocument(doc, options.indent, source.name);
     if (!text) return kFailed;
     const Newline newline = newlineFor(options.newline, source.text);
     if (!inPlace) return standardOutput().writeLines(text.view(), newline) ? kOk : kFailed;
@@ -40,7 +40,7 @@ int formatOne(const std::string& path, const FormatOptions& options) {
     if (!doc) return kFailed;
     if (!options.text.quiet) warnAboutComments(source);
     if (!options.check) return emitDocument(doc.get(), source, options.text, options.write);
-    const OwnedText text = render(doc.get(), 0, options.text.indent, source.name);
+    const OwnedText text = renderDocument(doc.get(), options.text.indent, source.name);
     if (!text) return kFailed;
     if (sameAfterNewlines(source.text, text.view(), newlineFor(options.text.newline, source.text))) return kOk;
     standardOutput().write(source.name + "\n");

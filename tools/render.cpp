@@ -19,4 +19,19 @@ OwnedText render(const vesk_doc* doc, vesk_node node, std::string_view indent, s
     return result;
 }
 
+OwnedText renderDocument(const vesk_doc* doc, std::string_view indent, std::string_view name) {
+    OwnedText text = render(doc, 0, indent, name);
+    // Only an empty comment line, written as "# ", can read back otherwise.
+    while (text && text.view().find("# \n") != std::string_view::npos) {
+        vesk_doc* again = vesk_doc_parse(text.ptr.get(), text.len, nullptr, nullptr);
+        if (!again) break;  // the writer's own text always parses
+        OwnedText next = render(again, 0, indent, name);
+        vesk_doc_free(again);
+        if (!next) return next;
+        if (next.view() == text.view()) break;
+        text = std::move(next);
+    }
+    return text;
+}
+
 }  // namespace vesk_tool

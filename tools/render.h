@@ -25,4 +25,12 @@ struct OwnedText {
 // unit. On failure reports it, naming `name`, and returns an empty result.
 OwnedText render(const vesk_doc* doc, vesk_node node, std::string_view indent, std::string_view name);
 
+// The whole document as canonical text that reads back as itself, so that
+// `format --check` accepts what `format` writes. A comment whose last lines
+// are empty (a comment after a value, then bare `#` lines) is written with
+// those lines, but reading the text drops one of them, so such a text is
+// read and written again until it stops changing; each pass shortens it.
+// Fails as render does.
+OwnedText renderDocument(const vesk_doc* doc, std::string_view indent, std::string_view name);
+
 }  // namespace vesk_tool

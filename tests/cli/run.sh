@@ -74,6 +74,9 @@ format comments.vesk
 format bom.vesk
 format control.vesk
 format .
+format -q empty_comment_lines.vesk
+format -w -q empty_comment_lines.vesk
+format --check empty_comment_lines.vesk
 CASES
 
 table check <<'CASES'

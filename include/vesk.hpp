@@ -59,17 +59,23 @@ public:
 
     const std::string &message() const noexcept { return message_; }
 
+protected:
+    error(const std::string &what, const std::string &message) : std::runtime_error(what), message_(message) {}
+
 private:
     std::string message_;
 };
 
 // A text that is not a document. message() is the rendered text:
-// "[name:]line:column: error: message", the source line and a caret.
+// "[name:]line:column: error: message", the source line and a caret (none
+// when the error stands on an empty last line, where the text ends in a line
+// break); what() is the same without a line break at its end.
 class parse_error : public error {
 public:
     parse_error(const std::string &message, std::int32_t code, std::uint32_t line, std::uint32_t column,
                 std::uint64_t offset)
-        : error(message), code_(code), line_(line), column_(column), offset_(offset) {}
+        : error(without_last_line_break(message), message), code_(code), line_(line), column_(column),
+          offset_(offset) {}
 
     std::int32_t code() const noexcept { return code_; }
     // The code's name, such as "DuplicateKey"; a static text.
@@ -82,6 +88,10 @@ public:
     std::uint64_t offset() const noexcept { return offset_; }
 
 private:
+    static std::string without_last_line_break(const std::string &text) {
+        return !text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text;
+    }
+
     std::int32_t code_;
     std::uint32_t line_;
     std::uint32_t column_;

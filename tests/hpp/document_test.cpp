@@ -102,6 +102,11 @@ TEST(HppDocument, ParseErrorsCarryCodePositionAndMessage) {
             EXPECT_EQ(e.message(), cMessage);
             EXPECT_EQ(e.message().rfind(e.what(), 0), 0u);
             EXPECT_EQ(e.message().rfind("conf.vesk:", 0), 0u);
+            // what() is the message without a line break at its end (one
+            // ends there when the error stands on an empty last line).
+            const std::string what = e.what();
+            EXPECT_TRUE(what.empty() || what.back() != '\n') << what;
+            if (e.message().find('\0') == std::string::npos) EXPECT_EQ(what, e.message().substr(0, what.size()));
         }
     }
 }

@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and uses it as a user would:
 # builds the example program against it through pkg-config and through
-# find_package(vesk), runs both and the installed tool, and checks that each
-# loads the installed library by its versioned name.
-#   run.sh BUILD_DIR SOURCE_DIR C_COMPILER VERSION SONAME
-build=$1 source=$2 cc=$3 version=$4 soname=$5
+# find_package(vesk), and a C++ program using vesk.hpp through pkg-config,
+# runs them and the installed tool, and checks that each loads the installed
+# library by its versioned name.
+#   run.sh BUILD_DIR SOURCE_DIR C_COMPILER VERSION SONAME CXX_COMPILER
+build=$1 source=$2 cc=$3 version=$4 soname=$5 cxx=$6
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -15,6 +16,7 @@ pc=$(find "$prefix" -name vesk.pc)
 [ -n "$pc" ] || fail "no vesk.pc installed"
 libdir=$(dirname "$(dirname "$pc")")
 [ -f "$prefix/include/vesk.h" ] || fail "no include/vesk.h installed"
+[ -f "$prefix/include/vesk.hpp" ] || fail "no include/vesk.hpp installed"
 [ -L "$libdir/libvesk_ffi.so" ] && [ -L "$libdir/$soname" ] || fail "no links libvesk_ffi.so and $soname"
 readelf -d "$libdir/libvesk_ffi.so.$version" | grep -q "SONAME.*\[$soname\]" ||
     fail "libvesk_ffi.so.$version lacks the SONAME $soname"
@@ -41,6 +43,20 @@ export PKG_CONFIG_PATH="$libdir/pkgconfig"
 check_program "$work/pc_roundtrip"
 [ "$("$work/pc_roundtrip" "$input")" = "$expected" ] || fail "the pkg-config build's output"
 
+cat >"$work/roundtrip.cpp" <<'EOF'
+#include <iostream>
+
+#include "vesk.hpp"
+
+int main(int, char** argv) { std::cout << vesk::document::parse(argv[1]).dump("  "); }
+EOF
+# shellcheck disable=SC2046
+"$cxx" -std=c++17 -Wall -Werror -o "$work/pc_roundtrip_cpp" "$work/roundtrip.cpp" \
+    $(pkg-config --cflags --libs vesk) -Wl,-rpath,"$(pkg-config --variable=libdir vesk)" ||
+    fail "building the C++ binding through pkg-config"
+check_program "$work/pc_roundtrip_cpp"
+[ "$("$work/pc_roundtrip_cpp" "$input")" = "$expected" ] || fail "the C++ pkg-config build's output"
+
 cmake -S "$(dirname "$0")/consumer" -B "$work/consumer" -G Ninja -DCMAKE_C_COMPILER="$cc" \
     -DCMAKE_PREFIX_PATH="$prefix" -DVESK_VERSION="$version" -DVESK_EXAMPLE="$source/examples/roundtrip.c" \
     >"$work/cmake.log" 2>&1 && cmake --build "$work/consumer" >>"$work/cmake.log" 2>&1 ||
@@ -52,4 +68,4 @@ printf '%s\n' "$input" >"$work/in.vesk"
 check_program "$prefix/bin/vesk"
 [ "$("$prefix/bin/vesk" format "$work/in.vesk")" = "$(printf 'limits {\n\treads 10\n}')" ] ||
     fail "the installed vesk tool's output"
-echo "installed into a temporary prefix; pkg-config and find_package(vesk) builds and the tool ran"
+echo "installed into a temporary prefix; pkg-config (C and C++) and find_package(vesk) builds and the tool ran"

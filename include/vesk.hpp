@@ -15,8 +15,8 @@
 //
 // Failures. Parsing and loading throw `vesk::parse_error` for a text that is
 // not a document (with its code, position and rendered message), and
-// `vesk::error` for any other failure (a file that cannot be opened, lack of
-// memory). A setter whose status is not VESK_OK throws `vesk::status_error`
+// `vesk::error` for any other failure (a file that cannot be opened or
+// written, lack of memory). A setter whose status is not VESK_OK throws `vesk::status_error`
 // carrying the status; the document then writes as before. Attaching a node
 // of another document is refused the same way, with VESK_INVALID. Readers
 // never throw:
@@ -27,9 +27,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <new>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -123,6 +126,16 @@ private:
 namespace detail {
 
 inline std::string_view view(vesk_str s) noexcept { return {s.ptr, static_cast<std::size_t>(s.len)}; }
+
+// The path as the C functions take it: its bytes on POSIX, UTF-8 on Windows.
+inline std::string utf8_path(const std::filesystem::path &path) {
+#ifdef _WIN32
+    const auto text = path.u8string(); // std::string before C++20, std::u8string since
+    return std::string(text.begin(), text.end());
+#else
+    return path.string();
+#endif
+}
 
 inline void check(vesk_status status) {
     if (status != VESK_OK) throw status_error(status);
@@ -538,11 +551,37 @@ public:
     }
     // Parses the file at `path`, named by its path in error messages. Throws
     // parse_error, or error ("could not open: " + path, "file read error").
-    static document load(const std::string &path) {
+    static document load(const std::filesystem::path &path) {
         vesk_error err{};
-        vesk_doc *doc = vesk_doc_parse_file(path.c_str(), &err);
+        vesk_doc *doc = vesk_doc_parse_file(detail::utf8_path(path).c_str(), &err);
         if (!doc) detail::raise(err);
         return document(doc);
+    }
+
+    // Writes dump(indent) to `path` so that a reader of the file sees the old
+    // text or the new one, never a mix: into a new file in the same folder,
+    // flushed, given the permissions of the file it replaces, then renamed
+    // over it. On failure the file is as it was and the new file is removed.
+    // Throws error ("could not write: " and the path), or as dump() does.
+    void save(const std::filesystem::path &path, std::string_view indent = "\t") const {
+        const std::string text = dump(indent);
+        std::filesystem::path temporary = path;
+        temporary += ".tmp-" + std::to_string(std::random_device{}());
+        std::error_code ec;
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            out.flush();
+            if (!out) ec = std::make_error_code(std::errc::io_error);
+        }
+        const std::filesystem::file_status old = std::filesystem::status(path);
+        if (!ec && std::filesystem::exists(old)) std::filesystem::permissions(temporary, old.permissions(), ec);
+        if (!ec) std::filesystem::rename(temporary, path, ec);
+        if (ec) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            throw error("could not write: " + detail::utf8_path(path));
+        }
     }
 
     vesk_doc *get() const noexcept { return doc_; }

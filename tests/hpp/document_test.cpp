@@ -3,6 +3,7 @@
 // of parsing and writing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -109,6 +110,35 @@ TEST(HppDocument, ParseErrorsCarryCodePositionAndMessage) {
             if (e.message().find('\0') == std::string::npos) EXPECT_EQ(what, e.message().substr(0, what.size()));
         }
     }
+}
+
+TEST(HppDocument, SaveReplacesTheFileWholeAndKeepsItsPermissions) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "vesk_save";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "app.vesk";
+    std::ofstream(file, std::ios::binary) << "old text\n";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    vesk::document doc = vesk::document::parse("a {\nb 1\n}\n");
+    doc.save(file, "  ");
+    EXPECT_EQ(readFile(file.string()), "a {\n  b 1\n}\n");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(vesk::document::load(file).dump(), "a {\n\tb 1\n}\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "a temporary file is left";
+
+    // A folder that does not exist: nothing is written, the error names the path.
+    const fs::path nowhere = dir / "missing" / "app.vesk";
+    try {
+        doc.save(nowhere);
+        ADD_FAILURE() << "saved";
+    } catch (const vesk::error &e) {
+        EXPECT_EQ(e.message(), "could not write: " + nowhere.string());
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    fs::remove_all(dir);
 }
 
 TEST(HppDocument, LoadFailuresAreNotParseErrors) {

@@ -76,6 +76,34 @@ namespace Vesk
             return Written(Native.vesk_doc_serialize(Live(generation), unit, (ulong)unit.Length, ref err), ref err);
         }
 
+        // Writes DumpBytes(indent) to the file so that a reader sees the old
+        // text or the new one, never a mix: into a new file in the same
+        // folder, flushed to disk, then put in the file's place. On failure
+        // the file is as it was and the new file is removed. Throws what the
+        // file functions throw (IOException, UnauthorizedAccessException,
+        // DirectoryNotFoundException), or as DumpBytes does.
+        public void Save(string path, string indent = "\t")
+        {
+            byte[] text = DumpBytes(indent);
+            string full = Path.GetFullPath(path);
+            string temporary = full + ".tmp-" + Guid.NewGuid().ToString("N");
+            try
+            {
+                using (FileStream stream = new FileStream(temporary, FileMode.CreateNew, FileAccess.Write))
+                {
+                    stream.Write(text, 0, text.Length);
+                    stream.Flush(true);
+                }
+                if (File.Exists(full)) File.Replace(temporary, full, null);
+                else File.Move(temporary, full);
+            }
+            catch
+            {
+                try { File.Delete(temporary); } catch (IOException) { }
+                throw;
+            }
+        }
+
         // Copies an owned text and releases it, or throws the record's failure.
         internal static byte[] Written(VeskOwnedStr owned, ref VeskError err)
         {

@@ -223,6 +223,29 @@ internal static class Tests
             }
         });
 
+        Test("save replaces the file whole", () =>
+        {
+            string dir = Path.Combine(Path.GetTempPath(), "vesk_save_" + Guid.NewGuid().ToString("N"));
+            Directory.CreateDirectory(dir);
+            try
+            {
+                string file = Path.Combine(dir, "app.vesk");
+                File.WriteAllText(file, "old text\n");
+                using (Document doc = Document.Parse("a {\nb 1\n}\n"))
+                {
+                    doc.Save(file, "  ");
+                    Equal("a {\n  b 1\n}\n", File.ReadAllText(file));
+                    using (Document again = Document.Load(file)) Equal("a {\n\tb 1\n}\n", again.Dump());
+                    Throws<DirectoryNotFoundException>(() => doc.Save(Path.Combine(dir, "missing", "app.vesk")));
+                }
+                Equal(1, Directory.GetFiles(dir).Length, "files in the folder");
+            }
+            finally
+            {
+                Directory.Delete(dir, true);
+            }
+        });
+
         Test("containers edit as collections", () =>
         {
             using (Document doc = Document.Parse(Text))

@@ -36,6 +36,7 @@ struct SortOptions {
     TextOptions text;
     std::string file = "-";
     std::vector<std::string> weights;  // KEY=W
+    bool stripByteOrderMark = false;
 };
 
 struct EditOptions {
@@ -45,6 +46,7 @@ struct EditOptions {
     std::string value;
     bool valueIsVesk = false;
     bool write = false;
+    bool stripByteOrderMark = false;  // set and rm; get leaves the mark alone
 };
 
 struct JsonOptions {

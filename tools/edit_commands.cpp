@@ -44,10 +44,15 @@ void reportNotFound(const Source& source, const std::string& why) {
     reportError(source.name, message);
 }
 
-// Reads and parses the file of an editing command.
-Doc load(const std::string& path, Source& source) {
-    if (!readSource(path, source)) return nullptr;
+// Reads and parses the file of an editing command; `mark` says what to do
+// with a byte-order mark at its start.
+Doc load(const std::string& path, Source& source, ByteOrderMark mark) {
+    if (!readSource(path, source) || !handleByteOrderMark(source, mark)) return nullptr;
     return parseSource(source);
+}
+
+ByteOrderMark markFor(const EditOptions& options) {
+    return options.stripByteOrderMark ? ByteOrderMark::Strip : ByteOrderMark::Refuse;
 }
 
 // Reads VALUE of `set --vesk` as the value of one entry, so that a block or
@@ -86,7 +91,10 @@ int usageError(const std::string& message, const char* command) {
 
 int runGet(const EditOptions& options) {
     Source source;
-    const Doc doc = load(options.file, source);
+    // A mark only makes the first key unreachable, which the message of a
+    // path not found explains.
+    if (!readSource(options.file, source)) return kFailed;
+    const Doc doc = parseSource(source);
     if (!doc) return kFailed;
     Found found;
     std::string why;
@@ -118,7 +126,7 @@ int runGet(const EditOptions& options) {
 int runSet(const EditOptions& options) {
     if (options.write && options.file == "-") return usageError("--write needs a file: standard input cannot be rewritten", "vesk set");
     Source source;
-    const Doc doc = load(options.file, source);
+    const Doc doc = load(options.file, source, markFor(options));
     if (!doc) return kFailed;
     NewValue value;
     Doc parsedValue;
@@ -145,7 +153,7 @@ int runSet(const EditOptions& options) {
 int runRemove(const EditOptions& options) {
     if (options.write && options.file == "-") return usageError("--write needs a file: standard input cannot be rewritten", "vesk rm");
     Source source;
-    const Doc doc = load(options.file, source);
+    const Doc doc = load(options.file, source, markFor(options));
     if (!doc) return kFailed;
     const std::string why = removeAtPath(doc.get(), splitPath(options.path));
     if (!why.empty()) {

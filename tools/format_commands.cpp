@@ -26,7 +26,7 @@ int emitDocument(const vesk_doc* doc, const Source& source, const TextOptions& o
     if (!text) return kFailed;
     const Newline newline = newlineFor(options.newline, source.text);
     if (!inPlace) return standardOutput().writeLines(text.view(), newline) ? kOk : kFailed;
-    if (sameAfterNewlines(source.text, text.view(), newline)) return kOk;
+    if (!source.strippedByteOrderMark && sameAfterNewlines(source.text, text.view(), newline)) return kOk;
     return replaceFile(source.path, [&](Output& out) { return out.writeLines(text.view(), newline); }) ? kOk : kFailed;
 }
 
@@ -99,6 +99,9 @@ int runSort(const SortOptions& options) {
     }
     Source source;
     if (!readSource(options.file, source)) return kFailed;
+    if (!handleByteOrderMark(source, options.stripByteOrderMark ? ByteOrderMark::Strip : ByteOrderMark::Refuse)) {
+        return kFailed;
+    }
     const Doc doc = parseSource(source);
     if (!doc) return kFailed;
     if (keys.empty()) {

@@ -105,6 +105,20 @@ std::string_view messageOf(const vesk_error& err) {
                        : std::string_view("out of memory");
 }
 
+bool handleByteOrderMark(Source& source, ByteOrderMark mode) {
+    if (!hasByteOrderMark(source.text)) return true;
+    if (mode == ByteOrderMark::Refuse) {
+        reportError(source.name,
+                    "the file starts with a UTF-8 byte-order mark, which would be read as part of the first key; "
+                    "--strip-bom removes it");
+        return false;
+    }
+    source.text.erase(0, 3);
+    source.strippedByteOrderMark = true;
+    reportWarning(source.name, 1, "the UTF-8 byte-order mark at the start of the file is removed");
+    return true;
+}
+
 Doc parseSource(const Source& source) {
     const std::string& name = source.name;
     vesk_error err{};
@@ -117,6 +131,10 @@ Doc parseSource(const Source& source) {
             std::fputs(shown.c_str(), stderr);
             if (isReservedKeyError(err, source.text)) {
                 std::fputs("note: `key` starts a table header; quote it (\"key\") to use it as a key\n", stderr);
+            }
+            if (err.line == 1 && hasByteOrderMark(source.text)) {
+                std::fputs("note: the file starts with a UTF-8 byte-order mark, an invisible character read as part "
+                           "of the first line\n", stderr);
             }
         } else {
             reportError(name, messageOf(err));

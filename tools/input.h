@@ -20,6 +20,9 @@ struct Source {
     std::string path;
     std::string name;
     std::string text;
+    // The file's leading byte-order mark was taken off `text`, so writing
+    // the file back changes it even when the text is the same.
+    bool strippedByteOrderMark = false;
 };
 
 // Reads the whole file ("-" is standard input) into `source`. On failure
@@ -39,5 +42,15 @@ inline std::string_view viewText(vesk_str s) { return std::string_view(s.ptr, st
 // True when the text begins with a UTF-8 byte-order mark, which the format
 // reads as part of the first key.
 inline bool hasByteOrderMark(std::string_view text) { return text.substr(0, 3) == "\xEF\xBB\xBF"; }
+
+// What a command does with a byte-order mark at the start of its file.
+enum class ByteOrderMark {
+    Refuse,  // report it and say how to remove it
+    Strip,   // take it off the text, with a warning
+};
+
+// Applies `mode` to the byte-order mark at the start of the source's text,
+// if there is one. Returns false when the command must stop (refused).
+bool handleByteOrderMark(Source& source, ByteOrderMark mode);
 
 }  // namespace vesk_tool

@@ -13,6 +13,7 @@ namespace vesk_tool {
 int runJson(const JsonOptions& options) {
     Source source;
     if (!readSource(options.file, source)) return kFailed;
+    handleByteOrderMark(source, ByteOrderMark::Strip);
     const Doc doc = parseSource(source);
     if (!doc) return kFailed;
     std::string json;

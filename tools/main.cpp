@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
     setCmd->add_option("VALUE", set.value, "a string, or vesk text with --vesk")->type_name("")->required();
     setCmd->add_flag("--vesk", set.valueIsVesk, "VALUE is vesk text of a block or list, written as in a file: '{', one entry or item per line, '}' or ']'");
     setCmd->add_flag("-w,--write", set.write, "rewrite the file in place, atomically, instead of printing it");
+    setCmd->add_flag("--strip-bom", set.stripByteOrderMark, "remove a byte-order mark at the start of the file (else refused)");
     addIndent(setCmd, set.text);
     addNewline(setCmd, set.text);
 
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
     rmCmd->add_option("FILE", rm.file, "the document")->type_name("")->required();
     rmCmd->add_option("PATH", rm.path, "what to remove")->type_name("")->required();
     rmCmd->add_flag("-w,--write", rm.write, "rewrite the file in place, atomically, instead of printing it");
+    rmCmd->add_flag("--strip-bom", rm.stripByteOrderMark, "remove a byte-order mark at the start of the file (else refused)");
     addIndent(rmCmd, rm.text);
     addNewline(rmCmd, rm.text);
 
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
                 "with weights, heavy keys first");
     sortCmd->add_option("FILE", sort.file, "the document (default: standard input)")->type_name("");
     sortCmd->add_option("--weight", sort.weights, "the weight W of KEY (repeatable)")->type_name("KEY=W")->allow_extra_args(false);
+    sortCmd->add_flag("--strip-bom", sort.stripByteOrderMark, "remove a byte-order mark at the start of the file (else refused)");
     addIndent(sortCmd, sort.text);
 
     JsonOptions json;

@@ -87,6 +87,7 @@ check comments_more.vesk
 check canonical.vesk missing.vesk . control.vesk
 check key_entry.vesk
 check key_in_block.vesk
+check bom_error.vesk
 CASES
 
 table get <<'CASES'
@@ -134,6 +135,10 @@ set edit.vesk 'a\\.b' x
 set edit.vesk 'a\.b.c' x
 set edit.vesk 'a\bc' x
 set edit.vesk 'a\' x
+set bom.vesk port 1
+set --strip-bom bom.vesk port 1
+set -w --strip-bom bom_write.vesk port 8080
+get bom_write.vesk port
 CASES
 
 table rm <<'CASES'
@@ -145,6 +150,8 @@ rm edit.vesk upstream.backup
 rm edit.vesk features.9
 rm edit.vesk staff.0.name
 rm edit.vesk name.first
+rm bom.vesk name
+rm --strip-bom bom.vesk name
 CASES
 
 table json <<'CASES'
@@ -156,11 +163,14 @@ from-json data.json
 from-json --indent 2 data.json
 from-json list.json
 from-json broken.json
+json bom.vesk
 CASES
 
 table sort <<'CASES'
 sort --indent 2 --weight name=2 --weight port=1 sample.vesk
 sort canonical.vesk
+sort bom.vesk
+sort --strip-bom bom.vesk
 CASES
 
 # Rewriting in place. Prints what each case left: exit status, messages,

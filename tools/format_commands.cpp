@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "comment_warnings.h"
 #include "diagnostics.h"
+#include "file_list.h"
 #include "input.h"
 #include "render.h"
 #include "replace_file.h"
@@ -51,24 +52,30 @@ int formatOne(const std::string& path, const FormatOptions& options) {
 
 int runFormat(const FormatOptions& options) {
     const std::vector<std::string> stdinOnly{"-"};
-    const std::vector<std::string>& files = options.files.empty() ? stdinOnly : options.files;
-    if (options.write) {
-        for (const std::string& f : files) {
-            if (f == "-") {
-                reportUsageError("--write needs files: standard input cannot be rewritten", "vesk format");
-                return kUsage;
-            }
+    const std::vector<std::string>& named = options.files.empty() ? stdinOnly : options.files;
+    for (const std::string& f : named) {
+        if (options.write && f == "-") {
+            reportUsageError("--write needs files: standard input cannot be rewritten", "vesk format");
+            return kUsage;
+        }
+        if (!options.write && !options.check && isFolder(f)) {
+            reportUsageError("a folder needs --check or --write: '" + f + "'", "vesk format");
+            return kUsage;
         }
     }
-    int status = kOk;
+    bool walked = true;
+    const std::vector<std::string> files = expandFolders(named, walked);
+    int status = walked ? kOk : kFailed;
     for (const std::string& f : files) {
         if (formatOne(f, options) != kOk) status = kFailed;
     }
     return status;
 }
 
-int runCheck(const std::vector<std::string>& files, bool quiet) {
-    int status = kOk;
+int runCheck(const std::vector<std::string>& named, bool quiet) {
+    bool walked = true;
+    const std::vector<std::string> files = expandFolders(named, walked);
+    int status = walked ? kOk : kFailed;
     for (const std::string& path : files) {
         Source source;
         if (!readSource(path, source)) {

@@ -15,6 +15,16 @@ cp "$here"/fixtures/* "$here"/../../examples/sample.vesk "$work"
 cd "$work" || exit 1
 failed=0
 
+# A folder of documents for the commands that walk folders: a link to a
+# file is taken, a link to a folder (here a loop) is not followed.
+mkdir -p tree/b tree/a
+cp canonical.vesk tree/a/one.vesk
+cp sample.vesk tree/b/two.vesk
+cp bad.vesk tree/b/three.vesk
+echo 'not a document' > tree/notes.txt
+ln -s ../b/two.vesk tree/a/link.vesk
+ln -s .. tree/b/loop
+
 # Each line of standard input is one invocation's arguments, as shell words.
 table() {
     name=$1
@@ -77,6 +87,10 @@ format .
 format -q empty_comment_lines.vesk
 format -w -q empty_comment_lines.vesk
 format --check empty_comment_lines.vesk
+format tree
+format --check tree
+format -w -q tree
+format --check tree
 CASES
 
 table check <<'CASES'
@@ -84,10 +98,11 @@ check bad.vesk
 check sample.vesk canonical.vesk bom.vesk
 check -q sample.vesk bom.vesk
 check comments_more.vesk
-check canonical.vesk missing.vesk . control.vesk
+check canonical.vesk missing.vesk control.vesk
 check key_entry.vesk
 check key_in_block.vesk
 check bom_error.vesk
+check -q tree
 CASES
 
 table get <<'CASES'

@@ -178,6 +178,8 @@ from-json data.json
 from-json --indent 2 data.json
 from-json list.json
 from-json broken.json
+from-json numbers.json
+from-json leading_zero.json
 json bom.vesk
 CASES
 

@@ -9,7 +9,7 @@
 #   --bindings  testing the Python and C# bindings: pytest and Mono
 # Idempotent: installs only what is missing.
 set -e
-packages="cmake ninja-build g++ libcli11-dev nlohmann-json3-dev"
+packages="cmake ninja-build g++ libcli11-dev nlohmann-json3-dev libdtl-dev"
 for option in "$@"; do
     case "$option" in
         --tests) packages="$packages libgtest-dev binutils pkg-config clang libclang-rt-14-dev valgrind" ;;

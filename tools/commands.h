@@ -18,9 +18,15 @@ constexpr int kUsage = 2;
 // always one way.
 enum class NewlineMode { Keep, Lf, CrLf };
 
+// Where the indentation unit comes from: `indent`, or the input's own
+// (its first indented line: a tab, or its run of spaces).
+enum class IndentMode { Unit, Keep };
+
 // What the commands writing vesk text share.
 struct TextOptions {
-    std::string indent = "\t";
+    std::string indent = "\t";  // with IndentMode::Unit
+    IndentMode indentMode = IndentMode::Unit;
+    bool indentGiven = false;  // --indent was on the command line
     NewlineMode newline = NewlineMode::Keep;
     bool quiet = false;  // no warnings about comments and byte-order marks
 };
@@ -30,13 +36,16 @@ struct FormatOptions {
     std::vector<std::string> files;
     bool check = false;
     bool write = false;
+    bool diff = false;  // print a unified diff instead of the text (or the name, with check)
 };
 
 struct SortOptions {
     TextOptions text;
-    std::string file = "-";
+    std::vector<std::string> files;    // none: standard input
     std::vector<std::string> weights;  // KEY=W
     bool stripByteOrderMark = false;
+    bool check = false;
+    bool write = false;
 };
 
 struct EditOptions {
@@ -74,5 +83,11 @@ int emitDocument(const vesk_doc* doc, const Source& source, const TextOptions& o
 // The line ending to write for an input text: CR LF when its first line
 // ends in one and the mode keeps it.
 Newline newlineFor(NewlineMode mode, std::string_view input);
+
+// The indentation unit to write for an input text: the options' unit, or
+// with IndentMode::Keep the text's own: its first line that starts with a
+// blank starts with a tab ("\t") or with N spaces (N, at most 16); a text
+// with no such line gives a tab.
+std::string indentFor(const TextOptions& options, std::string_view input);
 
 }  // namespace vesk_tool

@@ -115,7 +115,7 @@ int runGet(const EditOptions& options) {
         default: {
             // The root is written as a document (its last line already
             // ends); any other container as a value, which does not.
-            const OwnedText text = render(d, found.node, options.text.indent, source.name);
+            const OwnedText text = render(d, found.node, indentFor(options.text, source.text), source.name);
             if (!text) return kFailed;
             const bool root = found.node == vesk_doc_root(d);
             return out.write(text.view()) && (root || out.write("\n")) ? kOk : kFailed;

@@ -1,6 +1,9 @@
 // format, check and sort: whole documents in, canonical text out.
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "comment_warnings.h"
@@ -9,6 +12,7 @@
 #include "input.h"
 #include "render.h"
 #include "replace_file.h"
+#include "unified_diff.h"
 
 namespace vesk_tool {
 
@@ -22,8 +26,23 @@ Newline newlineFor(NewlineMode mode, std::string_view input) {
     return lf != std::string_view::npos && lf > 0 && input[lf - 1] == '\r' ? Newline::CrLf : Newline::Lf;
 }
 
+std::string indentFor(const TextOptions& options, std::string_view input) {
+    if (options.indentMode == IndentMode::Unit) return options.indent;
+    for (std::size_t start = 0; start < input.size();) {
+        const std::size_t end = std::min(input.find_first_of("\r\n", start), input.size());
+        const std::string_view line = input.substr(start, end - start);
+        const std::size_t content = line.find_first_not_of(" \t");
+        if (content != std::string_view::npos && content > 0) {
+            if (line[0] == '\t') return "\t";
+            return std::string(std::min<std::size_t>(line.find_first_not_of(' '), 16), ' ');
+        }
+        start = end + 1;
+    }
+    return "\t";
+}
+
 int emitDocument(const vesk_doc* doc, const Source& source, const TextOptions& options, bool inPlace) {
-    const OwnedText text = renderDocument(doc, options.indent, source.name);
+    const OwnedText text = renderDocument(doc, indentFor(options, source.text), source.name);
     if (!text) return kFailed;
     const Newline newline = newlineFor(options.newline, source.text);
     if (!inPlace) return standardOutput().writeLines(text.view(), newline) ? kOk : kFailed;
@@ -33,6 +52,16 @@ int emitDocument(const vesk_doc* doc, const Source& source, const TextOptions& o
 
 namespace {
 
+// Prints the source's name and fails when the document does not write as
+// the source's text (line endings aside): the check of --check.
+int checkWritten(const vesk_doc* doc, const Source& source, const TextOptions& options) {
+    const OwnedText text = renderDocument(doc, indentFor(options, source.text), source.name);
+    if (!text) return kFailed;
+    if (sameAfterNewlines(source.text, text.view(), newlineFor(options.newline, source.text))) return kOk;
+    standardOutput().write(source.name + "\n");
+    return kFailed;
+}
+
 // Formats one file as the options say; the file's exit status.
 int formatOne(const std::string& path, const FormatOptions& options) {
     Source source;
@@ -40,33 +69,45 @@ int formatOne(const std::string& path, const FormatOptions& options) {
     const Doc doc = parseSource(source);
     if (!doc) return kFailed;
     if (!options.text.quiet) warnAboutComments(source);
-    if (!options.check) return emitDocument(doc.get(), source, options.text, options.write);
-    const OwnedText text = renderDocument(doc.get(), options.text.indent, source.name);
-    if (!text) return kFailed;
-    if (sameAfterNewlines(source.text, text.view(), newlineFor(options.text.newline, source.text))) return kOk;
-    standardOutput().write(source.name + "\n");
-    return kFailed;
+    if (options.diff) {
+        const OwnedText text = renderDocument(doc.get(), indentFor(options.text, source.text), source.name);
+        if (!text) return kFailed;
+        const std::string diff = unifiedDiff(source.text, text.view(), source.name);
+        if (diff.empty()) return kOk;
+        if (!standardOutput().write(diff)) return kFailed;
+        return options.check ? kFailed : kOk;
+    }
+    if (options.check) return checkWritten(doc.get(), source, options.text);
+    return emitDocument(doc.get(), source, options.text, options.write);
+}
+
+// The files of a command that writes documents (none: standard input),
+// folders walked; null after reporting a usage error: standard input cannot
+// be rewritten, and a folder's documents are only checked or rewritten.
+std::optional<std::vector<std::string>> filesToWrite(const std::vector<std::string>& named, bool check, bool write,
+                                                     const char* command, bool& walked) {
+    const std::vector<std::string> files = named.empty() ? std::vector<std::string>{"-"} : named;
+    for (const std::string& f : files) {
+        if (write && f == "-") {
+            reportUsageError("--write needs files: standard input cannot be rewritten", command);
+            return std::nullopt;
+        }
+        if (!write && !check && isFolder(f)) {
+            reportUsageError("a folder needs --check or --write: '" + f + "'", command);
+            return std::nullopt;
+        }
+    }
+    return expandFolders(files, walked);
 }
 
 }  // namespace
 
 int runFormat(const FormatOptions& options) {
-    const std::vector<std::string> stdinOnly{"-"};
-    const std::vector<std::string>& named = options.files.empty() ? stdinOnly : options.files;
-    for (const std::string& f : named) {
-        if (options.write && f == "-") {
-            reportUsageError("--write needs files: standard input cannot be rewritten", "vesk format");
-            return kUsage;
-        }
-        if (!options.write && !options.check && isFolder(f)) {
-            reportUsageError("a folder needs --check or --write: '" + f + "'", "vesk format");
-            return kUsage;
-        }
-    }
     bool walked = true;
-    const std::vector<std::string> files = expandFolders(named, walked);
+    const auto files = filesToWrite(options.files, options.check, options.write, "vesk format", walked);
+    if (!files) return kUsage;
     int status = walked ? kOk : kFailed;
-    for (const std::string& f : files) {
+    for (const std::string& f : *files) {
         if (formatOne(f, options) != kOk) status = kFailed;
     }
     return status;
@@ -104,21 +145,33 @@ int runSort(const SortOptions& options) {
         keys.push_back(w.substr(0, eq));
         weights.push_back(weight);
     }
-    Source source;
-    if (!readSource(options.file, source)) return kFailed;
-    if (!handleByteOrderMark(source, options.stripByteOrderMark ? ByteOrderMark::Strip : ByteOrderMark::Refuse)) {
-        return kFailed;
+    std::vector<const char*> keyPointers;
+    for (const std::string& k : keys) keyPointers.push_back(k.c_str());
+    bool walked = true;
+    const auto files = filesToWrite(options.files, options.check, options.write, "vesk sort", walked);
+    if (!files) return kUsage;
+    int status = walked ? kOk : kFailed;
+    for (const std::string& path : *files) {
+        Source source;
+        const Doc doc = readSource(path, source) &&
+                                handleByteOrderMark(source, options.stripByteOrderMark ? ByteOrderMark::Strip
+                                                                                       : ByteOrderMark::Refuse)
+                            ? parseSource(source)
+                            : nullptr;
+        if (!doc) {
+            status = kFailed;
+            continue;
+        }
+        if (keys.empty()) {
+            vesk_doc_order(doc.get());
+        } else {
+            vesk_doc_order_weighted(doc.get(), keyPointers.data(), weights.data(), keyPointers.size());
+        }
+        const int one = options.check ? checkWritten(doc.get(), source, options.text)
+                                      : emitDocument(doc.get(), source, options.text, options.write);
+        if (one != kOk) status = kFailed;
     }
-    const Doc doc = parseSource(source);
-    if (!doc) return kFailed;
-    if (keys.empty()) {
-        vesk_doc_order(doc.get());
-    } else {
-        std::vector<const char*> keyPointers;
-        for (const std::string& k : keys) keyPointers.push_back(k.c_str());
-        vesk_doc_order_weighted(doc.get(), keyPointers.data(), weights.data(), keyPointers.size());
-    }
-    return emitDocument(doc.get(), source, options.text, false);
+    return status;
 }
 
 }  // namespace vesk_tool

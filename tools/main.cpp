@@ -17,26 +17,37 @@ using namespace vesk_tool;
 
 namespace {
 
-// --indent N (0 to 16 spaces) or --indent tab; anything else would write
-// text that does not read back as the same document.
-const CLI::Validator kIndentUnit(
-    [](std::string& value) -> std::string {
-        if (value == "tab") {
-            value = "\t";
-            return {};
-        }
-        const bool digits = !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
-        if (!digits || std::stoi(value) > 16) return "expected 'tab' or a number of spaces from 0 to 16, got '" + value + "'";
-        value = std::string(static_cast<std::size_t>(std::stoi(value)), ' ');
-        return {};
-    },
-    "", "indentation unit");
-
-void addIndent(CLI::App* command, TextOptions& text) {
-    command->add_option("--indent", text.indent, "indentation: 'tab' (the default) or 0 to 16 spaces")
-        ->transform(kIndentUnit)
-        ->type_name("tab|N");
+// --indent N (0 to 16 spaces), tab, or keep (the input's own unit);
+// anything else would write text that does not read back as the same
+// document.
+void addIndent(CLI::App* command, TextOptions& text, const char* help) {
+    command
+        ->add_option_function<std::string>(
+            "--indent",
+            [&text](const std::string& value) {
+                text.indentGiven = true;
+                text.indentMode = value == "keep" ? IndentMode::Keep : IndentMode::Unit;
+                if (value == "tab") text.indent = "\t";
+                else if (value != "keep") text.indent = std::string(static_cast<std::size_t>(std::stoi(value)), ' ');
+            },
+            help)
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                if (value == "tab" || value == "keep") return {};
+                const bool digits =
+                    !value.empty() && value.size() <= 2 && value.find_first_not_of("0123456789") == std::string::npos;
+                if (!digits || std::stoi(value) > 16) {
+                    return "expected 'tab', 'keep' or a number of spaces from 0 to 16, got '" + value + "'";
+                }
+                return {};
+            },
+            "", "indentation unit"))
+        ->type_name("tab|N|keep");
 }
+
+const char kIndentHelp[] = "indentation: 'tab' (the default), 0 to 16 spaces, or 'keep' the file's own";
+const char kIndentKeepHelp[] =
+    "indentation: 'tab', 0 to 16 spaces, or 'keep' the file's own (the default when rewriting or checking files; else 'tab')";
 
 void addNewline(CLI::App* command, TextOptions& text) {
     command
@@ -90,10 +101,13 @@ int main(int argc, char** argv) {
     formatCmd->add_option("FILE", format.files, "files to format (none: standard input)")->type_name("");
     formatCmd->add_flag("--check", format.check, "print the name of each file not in canonical form; change nothing");
     formatCmd->add_flag("-w,--write", format.write, "rewrite each file in place, atomically");
-    addIndent(formatCmd, format.text);
+    addIndent(formatCmd, format.text, kIndentHelp);
     addNewline(formatCmd, format.text);
     addQuiet(formatCmd, format.text.quiet);
     formatCmd->get_option("--check")->excludes("--write");
+    formatCmd->add_flag("--diff", format.diff,
+                        "print a unified diff of what would change instead of the text (with --check: exit 1 if any)")
+        ->excludes("--write");
 
     std::vector<std::string> checkFiles;
     bool checkQuiet = false;
@@ -106,7 +120,7 @@ int main(int argc, char** argv) {
     getCmd->footer(kPathHelp);
     getCmd->add_option("FILE", get.file, "the document")->type_name("")->required();
     getCmd->add_option("PATH", get.path, "where the value is")->type_name("")->required();
-    addIndent(getCmd, get.text);
+    addIndent(getCmd, get.text, kIndentHelp);
 
     EditOptions set;
     CLI::App* setCmd = app.add_subcommand("set", "set the value at PATH, creating missing blocks on the way");
@@ -117,7 +131,7 @@ int main(int argc, char** argv) {
     setCmd->add_flag("--vesk", set.valueIsVesk, "VALUE is vesk text of a block or list, written as in a file: '{', one entry or item per line, '}' or ']'");
     setCmd->add_flag("-w,--write", set.write, "rewrite the file in place, atomically, instead of printing it");
     setCmd->add_flag("--strip-bom", set.stripByteOrderMark, "remove a byte-order mark at the start of the file (else refused)");
-    addIndent(setCmd, set.text);
+    addIndent(setCmd, set.text, kIndentKeepHelp);
     addNewline(setCmd, set.text);
 
     EditOptions rm;
@@ -127,17 +141,20 @@ int main(int argc, char** argv) {
     rmCmd->add_option("PATH", rm.path, "what to remove")->type_name("")->required();
     rmCmd->add_flag("-w,--write", rm.write, "rewrite the file in place, atomically, instead of printing it");
     rmCmd->add_flag("--strip-bom", rm.stripByteOrderMark, "remove a byte-order mark at the start of the file (else refused)");
-    addIndent(rmCmd, rm.text);
+    addIndent(rmCmd, rm.text, kIndentKeepHelp);
     addNewline(rmCmd, rm.text);
 
     SortOptions sort;
     CLI::App* sortCmd = app.add_subcommand(
         "sort", "write the document with the keys of every block ordered: strings first, then by key; "
                 "with weights, heavy keys first");
-    sortCmd->add_option("FILE", sort.file, "the document (default: standard input)")->type_name("");
+    sortCmd->add_option("FILE", sort.files, "the documents (none: standard input)")->type_name("");
+    sortCmd->add_flag("--check", sort.check, "print the name of each file whose keys are not in order; change nothing");
+    sortCmd->add_flag("-w,--write", sort.write, "rewrite each file in place, atomically");
+    sortCmd->get_option("--check")->excludes("--write");
     sortCmd->add_option("--weight", sort.weights, "the weight W of KEY (repeatable)")->type_name("KEY=W")->allow_extra_args(false);
     sortCmd->add_flag("--strip-bom", sort.stripByteOrderMark, "remove a byte-order mark at the start of the file (else refused)");
-    addIndent(sortCmd, sort.text);
+    addIndent(sortCmd, sort.text, kIndentKeepHelp);
 
     JsonOptions json;
     CLI::App* jsonCmd = app.add_subcommand("json", "convert a document to JSON");
@@ -147,7 +164,7 @@ int main(int argc, char** argv) {
     JsonOptions fromJson;
     CLI::App* fromJsonCmd = app.add_subcommand("from-json", "convert JSON to a canonical vesk document");
     fromJsonCmd->add_option("FILE", fromJson.file, "the JSON text (default: standard input)")->type_name("");
-    addIndent(fromJsonCmd, fromJson.text);
+    addIndent(fromJsonCmd, fromJson.text, kIndentHelp);
 
     // CLI11 would take an unknown command for a stray operand...
     const auto known = [&app](const std::string& name) {
@@ -177,6 +194,12 @@ int main(int argc, char** argv) {
         reportUsageError(e.what(), command);
         return kUsage;
     }
+
+    // A file rewritten in place keeps its indentation unless told otherwise.
+    for (EditOptions* edit : {&set, &rm}) {
+        if (edit->write && !edit->text.indentGiven) edit->text.indentMode = IndentMode::Keep;
+    }
+    if ((sort.write || sort.check) && !sort.text.indentGiven) sort.text.indentMode = IndentMode::Keep;
 
     int status = kUsage;
     if (formatCmd->parsed()) status = runFormat(format);

@@ -91,6 +91,10 @@ format tree
 format --check tree
 format -w -q tree
 format --check tree
+format --diff -q sample.vesk
+format --diff canonical.vesk
+format --check --diff -q crlf.vesk canonical.vesk
+format --diff -w canonical.vesk
 CASES
 
 table check <<'CASES'
@@ -154,6 +158,10 @@ set bom.vesk port 1
 set --strip-bom bom.vesk port 1
 set -w --strip-bom bom_write.vesk port 8080
 get bom_write.vesk port
+set -w spaces.vesk upstream.primary db2
+format --check --indent 4 spaces.vesk
+get --indent keep spaces.vesk upstream
+set --indent keep edit.vesk upstream.primary db3
 CASES
 
 table rm <<'CASES'
@@ -188,6 +196,12 @@ sort --indent 2 --weight name=2 --weight port=1 sample.vesk
 sort canonical.vesk
 sort bom.vesk
 sort --strip-bom bom.vesk
+sort --check sample.vesk canonical.vesk
+sort -w spaces.vesk
+sort --check spaces.vesk
+format --check --indent 4 spaces.vesk
+sort --check --write spaces.vesk
+sort -w
 CASES
 
 # Rewriting in place. Prints what each case left: exit status, messages,

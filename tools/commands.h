@@ -54,6 +54,7 @@ struct EditOptions {
     std::string path;
     std::string value;
     bool valueIsVesk = false;
+    bool valueIsRow = false;
     bool write = false;
     bool stripByteOrderMark = false;  // set and rm; get leaves the mark alone
 };

@@ -141,6 +141,7 @@ int runSet(const EditOptions& options) {
         value.node = vesk_map_value_at(parsedValue.get(), root, 0);
     } else {
         value.text = options.value;
+        value.isRow = options.valueIsRow;
     }
     const std::string why = setAtPath(doc.get(), splitPath(options.path), value);
     if (!why.empty()) {

@@ -129,6 +129,8 @@ int main(int argc, char** argv) {
     setCmd->add_option("PATH", set.path, "where the value goes")->type_name("")->required();
     setCmd->add_option("VALUE", set.value, "a string, or vesk text with --vesk")->type_name("")->required();
     setCmd->add_flag("--vesk", set.valueIsVesk, "VALUE is vesk text of a block or list, written as in a file: '{', one entry or item per line, '}' or ']'");
+    setCmd->add_flag("--row", set.valueIsRow, "VALUE is one table row as written in a file: its cells in column order")
+        ->excludes("--vesk");
     setCmd->add_flag("-w,--write", set.write, "rewrite the file in place, atomically, instead of printing it");
     setCmd->add_flag("--strip-bom", set.stripByteOrderMark, "remove a byte-order mark at the start of the file (else refused)");
     addIndent(setCmd, set.text, kIndentKeepHelp);

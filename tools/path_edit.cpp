@@ -1,6 +1,8 @@
 #include "path_edit.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "input.h"
 #include "node_copy.h"
@@ -59,6 +61,79 @@ std::string replace(vesk_doc* doc, vesk_node old, const NewValue& value,
     return attach(made) == VESK_OK ? "" : kNoMemory;
 }
 
+// The columns of a table or keyed table.
+std::vector<std::string> columnsOf(const vesk_doc* doc, vesk_node table) {
+    const bool keyed = vesk_node_kind(doc, table) == VESK_KIND_KEYED_TABLE;
+    const uint64_t count = keyed ? vesk_keyed_table_col_count(doc, table) : vesk_table_col_count(doc, table);
+    std::vector<std::string> columns;
+    for (uint64_t c = 0; c < count; ++c) {
+        columns.emplace_back(viewText(keyed ? vesk_keyed_table_col_name(doc, table, c) : vesk_table_col_name(doc, table, c)));
+    }
+    return columns;
+}
+
+// A new row of the table's columns, each cell `cells[i]` (empty past the
+// end of `cells`); 0 when the memory runs out.
+vesk_node newRow(vesk_doc* doc, const std::vector<std::string>& columns, const std::vector<std::string>& cells) {
+    const vesk_node row = vesk_new_row(doc);
+    for (std::size_t c = 0; row && c < columns.size(); ++c) {
+        const std::string& cell = c < cells.size() ? cells[c] : std::string();
+        if (vesk_row_set(doc, row, columns[c].data(), columns[c].size(), cell.data(), cell.size()) != VESK_OK) return 0;
+    }
+    return row;
+}
+
+// Reads a row as written in a table of a file into its `count` cells, by
+// the reader's own rules (quoting, escapes, the number of cells). The
+// reason on failure.
+std::string readRow(const std::string& text, std::size_t count, std::vector<std::string>& cells) {
+    if (text.find_first_of("\r\n") != std::string::npos) return "--row: VALUE is one row, on one line";
+    if (count == 0) return "--row: the table has no columns";
+    std::string table = "t [\n";
+    for (std::size_t c = 0; c < count; ++c) table += (c == 0 ? "c" : " c") + std::to_string(c);
+    table += "\n" + text + "\n]\n";
+    vesk_error err{};
+    vesk_doc* parsed = vesk_doc_parse(table.data(), table.size(), nullptr, &err);
+    if (!parsed) {
+        std::string why = err.message ? std::string(err.message, err.message_len) : std::string(kNoMemory);
+        vesk_error_clear(&err);
+        const std::size_t start = why.find("error: ");
+        why = why.substr(start == std::string::npos ? 0 : start + 7);
+        return "--row: " + why.substr(0, why.find('\n'));
+    }
+    const vesk_node t = vesk_map_value_at(parsed, vesk_doc_root(parsed), 0);
+    const vesk_node row = vesk_table_row_at(parsed, t, 0);
+    for (uint64_t c = 0; c < vesk_row_col_count(parsed, row); ++c) cells.emplace_back(viewText(vesk_row_col_value_at(parsed, row, c)));
+    vesk_doc_free(parsed);
+    return {};
+}
+
+// Sets every cell of `row` (kept, with its comment) from `cells`.
+bool setCells(vesk_doc* doc, vesk_node row, const std::vector<std::string>& columns, const std::vector<std::string>& cells) {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (vesk_row_set(doc, row, columns[c].data(), columns[c].size(), cells[c].data(), cells[c].size()) != VESK_OK) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Sets the row `key` of a keyed table, or the row at position `pos` of a
+// table (the length appends), to the row value `text`.
+std::string setRow(vesk_doc* doc, vesk_node table, const std::string* key, uint64_t pos, const std::string& text) {
+    const std::vector<std::string> columns = columnsOf(doc, table);
+    std::vector<std::string> cells;
+    const std::string why = readRow(text, columns.size(), cells);
+    if (!why.empty()) return why;
+    vesk_node row = key ? vesk_keyed_table_row_get(doc, table, key->data(), key->size()) : vesk_table_row_at(doc, table, pos);
+    if (row) return setCells(doc, row, columns, cells) ? "" : kNoMemory;
+    row = newRow(doc, columns, cells);
+    if (!row) return kNoMemory;
+    const vesk_status status = key ? vesk_keyed_table_row_set(doc, table, key->data(), key->size(), row)
+                                   : vesk_table_row_append(doc, table, row);
+    return status == VESK_OK ? "" : kNoMemory;
+}
+
 bool hasColumn(const vesk_doc* doc, vesk_node row, const std::string& column) {
     for (uint64_t c = 0; c < vesk_row_col_count(doc, row); ++c) {
         if (viewText(vesk_row_col_name_at(doc, row, c)) == column) return true;
@@ -95,12 +170,21 @@ std::string setAtPath(vesk_doc* doc, const std::vector<std::string>& path, const
                 break;
             case VESK_KIND_TABLE:
                 if (!parsePosition(part, pos)) return notPosition(path, i);
-                next = vesk_table_row_at(doc, node, pos);
-                if (!next) return pastEnd(path, i, vesk_table_row_count(doc, node));
+                if (pos == vesk_table_row_count(doc, node)) {
+                    next = newRow(doc, columnsOf(doc, node), {});
+                    if (!next || vesk_table_row_append(doc, node, next) != VESK_OK) return kNoMemory;
+                } else if (!(next = vesk_table_row_at(doc, node, pos))) {
+                    return pastEnd(path, i, vesk_table_row_count(doc, node));
+                }
                 break;
             case VESK_KIND_KEYED_TABLE:
                 next = vesk_keyed_table_row_get(doc, node, part.data(), part.size());
-                if (!next) return "no row '" + part + "' in the keyed table " + where(path, i);
+                if (!next) {
+                    next = newRow(doc, columnsOf(doc, node), {});
+                    if (!next || vesk_keyed_table_row_set(doc, node, part.data(), part.size(), next) != VESK_OK) {
+                        return kNoMemory;
+                    }
+                }
                 break;
             case VESK_KIND_ROW: return "a cell has no parts: " + joinPath(path, i + 2);
             default: return where(path, i) + " is a string: it has no part '" + part + "'";
@@ -110,7 +194,16 @@ std::string setAtPath(vesk_doc* doc, const std::vector<std::string>& path, const
     const std::size_t last = path.size() - 1;
     const std::string& part = path[last];
     uint64_t pos = 0;
-    switch (vesk_node_kind(doc, node)) {
+    const vesk_kind kind = vesk_node_kind(doc, node);
+    if (value.isRow) {
+        if (kind == VESK_KIND_KEYED_TABLE) return setRow(doc, node, &part, 0, value.text);
+        if (kind != VESK_KIND_TABLE) return "--row: " + joinPath(path, path.size()) + " is not a row of a table or keyed table";
+        if (!parsePosition(part, pos)) return notPosition(path, last);
+        const uint64_t length = vesk_table_row_count(doc, node);
+        if (pos > length) return pastEnd(path, last, length);
+        return setRow(doc, node, nullptr, pos, value.text);
+    }
+    switch (kind) {
         case VESK_KIND_BLOCK:
             return replace(doc, vesk_map_get(doc, node, part.data(), part.size()), value, [&](vesk_node child) {
                 return vesk_map_set(doc, node, part.data(), part.size(), child);
@@ -131,8 +224,9 @@ std::string setAtPath(vesk_doc* doc, const std::vector<std::string>& path, const
                        : kNoMemory;
         case VESK_KIND_TABLE:
         case VESK_KIND_KEYED_TABLE:
-            return where(path, last) + " is " + kindName(vesk_node_kind(doc, node)) +
-                   ": its rows are set one cell at a time (" + joinPath(path, path.size()) + ".COLUMN)";
+            return where(path, last) + " is " + kindName(kind) + ": set a row's cells one at a time (" +
+                   joinPath(path, path.size()) + ".COLUMN VALUE) or all at once (--row " + joinPath(path, path.size()) +
+                   " 'CELL ...')";
         default: return where(path, last) + " is a string: it has no part '" + part + "'";
     }
 }
@@ -158,7 +252,8 @@ std::string removeAtPath(vesk_doc* doc, const std::vector<std::string>& path) {
             status = kind == VESK_KIND_ARRAY ? vesk_array_remove(doc, node, pos) : vesk_table_row_remove(doc, node, pos);
             break;
         case VESK_KIND_ROW:
-            return "a cell cannot be removed, since every row has every column: " + joinPath(path, path.size());
+            return "a cell cannot be removed, since every row has every column of its table: " +
+                   joinPath(path, path.size()) + " (set it to \"\" instead)";
         default: return where(path, last) + " is a string: it has no part '" + part + "'";
     }
     return status == VESK_OK ? "" : "nothing at " + joinPath(path, path.size());

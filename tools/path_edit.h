@@ -8,19 +8,26 @@
 
 namespace vesk_tool {
 
-// A new value: a string, or a node of another document to copy.
+// A new value: a string, a node of another document to copy, or a row.
 struct NewValue {
     std::string text;
     const vesk_doc* from = nullptr;  // when set, copy `node` of this document
     vesk_node node = 0;
+    // `text` is a table row as written in a file: its cells, blank-separated
+    // words or quoted strings, in column order (after the row key, where the
+    // path names a keyed table itself).
+    bool isRow = false;
 };
 
 // Sets the value at `path`: missing blocks along the way are created, a
 // string already there keeps its node (and so its comment), a replaced value
-// passes its comment to the new one, a list position equal to the length
-// appends, and the last part below a table row names a cell. On failure the
-// reason is returned and the document may hold blocks created on the way;
-// an empty result means success.
+// passes its comment to the new one, a list or table position equal to the
+// length appends, a new row key of a keyed table adds a row, and the last
+// part below a table row names a cell. A row added for a cell has every
+// other cell empty; a row value sets every cell of the row at the path
+// (added when new; an existing row keeps its comment). On failure the
+// reason is returned and the document may hold blocks and rows created on
+// the way; an empty result means success.
 std::string setAtPath(vesk_doc* doc, const std::vector<std::string>& path, const NewValue& value);
 
 // Removes the block entry, list item or row at `path`; the reason on failure,

@@ -162,6 +162,15 @@ set -w spaces.vesk upstream.primary db2
 format --check --indent 4 spaces.vesk
 get --indent keep spaces.vesk upstream
 set --indent keep edit.vesk upstream.primary db3
+set edit.vesk quotas.gold.reads 5
+set edit.vesk staff.1.role oncall
+set --row edit.vesk staff.1 'Bo "on call"'
+set --row edit.vesk staff.0 'Ann boss'
+set --row edit.vesk quotas.gold '5 6'
+set --row edit.vesk quotas.free 1
+set --row edit.vesk staff.3 'a b'
+set --row edit.vesk name 'a b'
+set --row --vesk edit.vesk staff.0 'a b'
 CASES
 
 table rm <<'CASES'
@@ -175,6 +184,7 @@ rm edit.vesk staff.0.name
 rm edit.vesk name.first
 rm bom.vesk name
 rm --strip-bom bom.vesk name
+rm edit.vesk staff.0.role
 CASES
 
 table json <<'CASES'

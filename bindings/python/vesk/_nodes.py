@@ -10,13 +10,22 @@ was replaced or removed reads as released (kind None) until a new node takes
 its slot, and then names that node, as a handle of the C interface does.
 """
 
-import collections.abc
+from __future__ import annotations
+
 import ctypes
+import typing
+from typing import Any, Callable, Iterator, List, Mapping, Optional, Sequence, Tuple, Union, overload
 
 from . import _native as n
 from ._errors import check
-from ._native import decode, encode, lib, view
+from ._native import Text, decode, encode, lib, view
 
+if typing.TYPE_CHECKING:
+    from ._document import Document
+
+# A value to store: text becomes a string, a mapping a block, a list or
+# tuple an array, and a node object of the same document is attached.
+Value = Union[Text, "Node", Mapping[str, Any], Sequence[Any]]
 
 _KIND_NAMES = {
     n.KIND_STRING: "string", n.KIND_BLOCK: "block", n.KIND_ARRAY: "array", n.KIND_TABLE: "table",
@@ -29,44 +38,44 @@ class Node:
 
     __slots__ = ("_document", "_handle", "_generation")
 
-    def __init__(self, document, handle):
+    def __init__(self, document: Document, handle: int) -> None:
         self._document = document
         self._handle = handle
         self._generation = document._generation
 
-    def _doc(self):
+    def _doc(self) -> int:
         """The document pointer, checked to still hold this node's handle."""
         return self._document._pointer(self._generation)
 
     @property
-    def kind(self):
+    def kind(self) -> Optional[str]:
         """The node's kind: "string", "block", "array", "table",
         "keyed_table", "row", or None once released."""
         return _KIND_NAMES.get(lib.vesk_node_kind(self._doc(), self._handle))
 
     @property
-    def comment(self):
+    def comment(self) -> str:
         """The comment on the lines above the node's entry or row, without
         the '#'; "" for none. Settable."""
         return decode(view(lib.vesk_node_comment_get(self._doc(), self._handle)))
 
     @comment.setter
-    def comment(self, text):
+    def comment(self, text: Text) -> None:
         data = encode(text)
         check(lib.vesk_node_comment_set(self._doc(), self._handle, data, len(data)))
 
-    def dump(self, indent="\t"):
+    def dump(self, indent: Text = "\t") -> str:
         """The node's value written alone: no key, comment or final line break."""
         return self._document._write(
             lambda doc, unit, err: lib.vesk_node_serialize(doc, self._handle, unit, len(unit), err), indent)
 
-    def __eq__(self, other):
+    def __eq__(self, other: object) -> bool:
         return isinstance(other, Node) and other._document is self._document and other._handle == self._handle
 
-    def __hash__(self):
+    def __hash__(self) -> int:
         return hash((id(self._document), self._handle))
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return "<vesk.%s %d>" % (type(self).__name__, self._handle)
 
 
@@ -76,15 +85,16 @@ class String(Node):
     __slots__ = ()
 
     @property
-    def value(self):
+    def value(self) -> str:
+        """The text. Settable."""
         return decode(view(lib.vesk_string_get(self._doc(), self._handle)))
 
     @value.setter
-    def value(self, text):
+    def value(self, text: Text) -> None:
         data = encode(text)
         check(lib.vesk_string_set(self._doc(), self._handle, data, len(data)))
 
-    def __str__(self):
+    def __str__(self) -> str:
         return self.value
 
 
@@ -94,16 +104,17 @@ class _Sequence(Node):
     __slots__ = ()
 
     @property
-    def header_comment(self):
+    def header_comment(self) -> str:
+        """The comment on the line of the opening bracket; "" for none. Settable."""
         return decode(view(lib.vesk_node_header_comment_get(self._doc(), self._handle)))
 
     @header_comment.setter
-    def header_comment(self, text):
+    def header_comment(self, text: Text) -> None:
         data = encode(text)
         check(lib.vesk_node_header_comment_set(self._doc(), self._handle, data, len(data)))
 
 
-def _position(index, length):
+def _position(index: int, length: int) -> int:
     """A Python index (negative from the end) as a position, or IndexError."""
     if not isinstance(index, int):
         raise TypeError("indices must be integers, not " + type(index).__name__)
@@ -113,7 +124,7 @@ def _position(index, length):
     return position
 
 
-def _store(container, current, value, attach):
+def _store(container: Node, current: int, value: Value, attach: Callable[[int], int]) -> None:
     """Stores a value where the node `current` stands: str or bytes set the
     string already there, so that its comment stays; anything else becomes a
     node (Document._node_of) handed to `attach`, which returns a status."""
@@ -125,14 +136,14 @@ def _store(container, current, value, attach):
     check(attach(container._document._node_of(value)))
 
 
-def _check_key(status, key):
+def _check_key(status: int, key: object) -> None:
     """A removal's status: KeyError naming the key when it is absent."""
     if status == n.NOT_FOUND:
         raise KeyError(key)
     check(status)
 
 
-def _weights(weights):
+def _weights(weights: Mapping[Text, float]) -> Tuple[Any, Any, int]:
     """A mapping of key to weight as the C arrays of keys and floats."""
     items = list(weights.items())
     keys = (ctypes.c_char_p * len(items))(*(encode(key) for key, _ in items))
@@ -140,7 +151,7 @@ def _weights(weights):
     return keys, values, len(items)
 
 
-class Block(Node, collections.abc.MutableMapping):
+class Block(Node, typing.MutableMapping[str, Union[str, Node]]):
     """A block: a mutable mapping of key to value, in the document's order.
 
     Values read as str for strings and node objects for containers. Setting a
@@ -151,7 +162,7 @@ class Block(Node, collections.abc.MutableMapping):
 
     __slots__ = ()
 
-    def node(self, key):
+    def node(self, key: Text) -> Node:
         """The node under the key (a String for a string); KeyError if absent."""
         data = encode(key)
         handle = lib.vesk_map_get(self._doc(), self._handle, data, len(data))
@@ -159,31 +170,31 @@ class Block(Node, collections.abc.MutableMapping):
             raise KeyError(key)
         return self._document._wrap(handle)
 
-    def __getitem__(self, key):
+    def __getitem__(self, key: Text) -> Union[str, Node]:
         return _value(self.node(key))
 
-    def __setitem__(self, key, value):
+    def __setitem__(self, key: Text, value: Value) -> None:
         data = encode(key)
         current = lib.vesk_map_get(self._doc(), self._handle, data, len(data))
         _store(self, current, value,
                lambda child: lib.vesk_map_set(self._doc(), self._handle, data, len(data), child))
 
-    def __delitem__(self, key):
+    def __delitem__(self, key: Text) -> None:
         data = encode(key)
         _check_key(lib.vesk_map_remove(self._doc(), self._handle, data, len(data)), key)
 
-    def __iter__(self):
+    def __iter__(self) -> Iterator[str]:
         for position in range(len(self)):
             yield decode(view(lib.vesk_map_key_at(self._doc(), self._handle, position)))
 
-    def __len__(self):
+    def __len__(self) -> int:
         return lib.vesk_map_len(self._doc(), self._handle)
 
-    def __contains__(self, key):
-        data = encode(key)
+    def __contains__(self, key: object) -> bool:
+        data = encode(key)  # type: ignore[arg-type]
         return lib.vesk_map_get(self._doc(), self._handle, data, len(data)) != 0
 
-    def order(self, weights=None):
+    def order(self, weights: Optional[Mapping[Text, float]] = None) -> None:
         """Orders this block and every block below it in place, by key, or by
         weight (a mapping of key to number, lighter first, unlisted keys 0,
         ties keeping their order). Node objects stay valid."""
@@ -193,41 +204,48 @@ class Block(Node, collections.abc.MutableMapping):
             lib.vesk_node_order_weighted(self._doc(), self._handle, *_weights(weights))
 
 
-class Array(_Sequence, collections.abc.Sequence):
+class Array(_Sequence, typing.Sequence[Union[str, Node]]):
     """A list: a sequence of values (str for strings, node objects for
-    containers), with append, item assignment and deletion."""
+    containers), with append, item assignment and deletion; values are
+    stored as Block's are."""
 
     __slots__ = ()
 
-    def node(self, index):
+    def node(self, index: int) -> Node:
         """The node at the index (a String for a string); IndexError past the end."""
         position = _position(index, len(self))
         return self._document._wrap(lib.vesk_array_get(self._doc(), self._handle, position))
 
-    def __getitem__(self, index):
+    @overload
+    def __getitem__(self, index: int) -> Union[str, Node]: ...
+
+    @overload
+    def __getitem__(self, index: slice) -> List[Union[str, Node]]: ...
+
+    def __getitem__(self, index: Union[int, slice]) -> Union[str, Node, List[Union[str, Node]]]:
         if isinstance(index, slice):
             return [self[i] for i in range(*index.indices(len(self)))]
         return _value(self.node(index))
 
-    def __setitem__(self, index, value):
+    def __setitem__(self, index: int, value: Value) -> None:
         position = _position(index, len(self))
         current = lib.vesk_array_get(self._doc(), self._handle, position)
         _store(self, current, value, lambda child: lib.vesk_array_set(self._doc(), self._handle, position, child))
 
-    def __delitem__(self, index):
+    def __delitem__(self, index: int) -> None:
         check(lib.vesk_array_remove(self._doc(), self._handle, _position(index, len(self))))
 
-    def __len__(self):
+    def __len__(self) -> int:
         return lib.vesk_array_len(self._doc(), self._handle)
 
-    def append(self, value):
+    def append(self, value: Value) -> None:
         check(lib.vesk_array_push(self._doc(), self._handle, self._document._node_of(value)))
 
-    def order(self):
+    def order(self) -> None:
         """Orders every block below this list in place, by key."""
         lib.vesk_node_order(self._doc(), self._handle)
 
 
-def _value(node):
+def _value(node: Node) -> Union[str, Node]:
     """What reading a block entry or list item gives: str for a string."""
     return node.value if isinstance(node, String) else node

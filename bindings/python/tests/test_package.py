@@ -1,12 +1,49 @@
-"""The package is typed: py.typed, and annotations on the public API."""
+"""The package as shipped: installed by pip from its folder, offline, and
+typed (py.typed and annotations on the public API)."""
 
+import importlib.util
 import inspect
 import os
+import shutil
+import subprocess
+import sys
 import typing
 
 import pytest
 
 import vesk
+
+PROJECT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+
+
+def test_pip_installs_the_package_offline(tmp_path):
+    if importlib.util.find_spec("pip") is None:
+        pytest.skip("pip is not installed")
+    # Built from a copy, as pip writes build/ and vesk.egg-info beside the
+    # pyproject.toml.
+    source = tmp_path / "source"
+    source.mkdir()
+    shutil.copy(os.path.join(PROJECT, "pyproject.toml"), source)
+    shutil.copytree(os.path.join(PROJECT, "vesk"), source / "vesk",
+                    ignore=shutil.ignore_patterns("__pycache__", "*.so", "*.dll", "*.dylib"))
+    target = tmp_path / "site"
+    pip = subprocess.run(
+        [sys.executable, "-m", "pip", "install", "--no-build-isolation", "--no-deps", "--no-index",
+         "--no-cache-dir", "--disable-pip-version-check", "--quiet", "--target", str(target), str(source)],
+        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True)
+    assert pip.returncode == 0, pip.stdout
+    assert (target / "vesk" / "py.typed").is_file()
+    assert (target / "vesk-0.1.0.dist-info").is_dir()
+
+    # Imported from there alone: the test's own path is not passed on.
+    env = {key: value for key, value in os.environ.items() if key != "PYTHONPATH"}
+    env["PYTHONPATH"] = str(target)
+    script = ("import vesk; print(vesk.__file__); "
+              "print(vesk.Document.parse('a [\\n  1\\n]\\n').root['a'][:])")
+    run = subprocess.run([sys.executable, "-s", "-c", script], cwd=str(tmp_path), env=env,
+                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True)
+    assert run.returncode == 0, run.stdout
+    assert run.stdout.splitlines() == [str(target / "vesk" / "__init__.py"), "['1']"]
 
 
 def test_the_package_is_marked_typed():

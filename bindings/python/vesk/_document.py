@@ -79,6 +79,12 @@ class Document:
         if getattr(self, "_ptr", None):
             self.close()
 
+    def __repr__(self) -> str:
+        if not self._ptr:
+            return "<vesk.Document closed>"
+        count = lib.vesk_map_len(self._ptr, lib.vesk_doc_root(self._ptr))
+        return "<vesk.Document %d key%s>" % (count, "" if count == 1 else "s")
+
     def _pointer(self, generation: int) -> int:
         if not self._ptr:
             raise ValueError("vesk: the document is closed")

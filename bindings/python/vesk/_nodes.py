@@ -32,11 +32,22 @@ _KIND_NAMES = {
     n.KIND_KEYED_TABLE: "keyed_table", n.KIND_ROW: "row",
 }
 
+# The length of a container of each kind, as len() gives it.
+_LENGTHS = {
+    n.KIND_BLOCK: lib.vesk_map_len, n.KIND_ARRAY: lib.vesk_array_len, n.KIND_TABLE: lib.vesk_table_row_count,
+    n.KIND_KEYED_TABLE: lib.vesk_keyed_table_row_count, n.KIND_ROW: lib.vesk_row_col_count,
+}
+
+# A string's value in repr() is cut after this many characters.
+_REPR_TEXT = 40
+
 
 class Node:
     """Any node: its kind, comment and text form."""
 
     __slots__ = ("_document", "_handle", "_generation")
+    # The kind this class stands for; None for the base.
+    _KIND: Optional[int] = None
 
     def __init__(self, document: Document, handle: int) -> None:
         self._document = document
@@ -76,13 +87,32 @@ class Node:
         return hash((id(self._document), self._handle))
 
     def __repr__(self) -> str:
-        return "<vesk.%s %d>" % (type(self).__name__, self._handle)
+        return "<vesk.%s %d%s>" % (type(self).__name__, self._handle, self._describe())
+
+    def _describe(self) -> str:
+        """What repr() says after the handle; never raises."""
+        document = self._document
+        if not document._ptr:
+            return " (document closed)"
+        if self._generation != document._generation:
+            return " (from before Document.order())"
+        kind = lib.vesk_node_kind(document._ptr, self._handle)
+        if kind == n.KIND_NONE:
+            return " released"
+        # A node object names its slot: say so when another kind took it.
+        now = "" if kind == self._KIND else " now " + _KIND_NAMES[kind] + ","
+        if kind == n.KIND_STRING:
+            text = decode(view(lib.vesk_string_get(document._ptr, self._handle)))
+            shown = repr(text[:_REPR_TEXT]) + ("..." if len(text) > _REPR_TEXT else "")
+            return now + " " + shown
+        return now + " len=%d" % _LENGTHS[kind](document._ptr, self._handle)
 
 
 class String(Node):
     """A string node; its text is `value`."""
 
     __slots__ = ()
+    _KIND = n.KIND_STRING
 
     @property
     def value(self) -> str:
@@ -161,6 +191,7 @@ class Block(Node, typing.MutableMapping[str, Union[str, Node]]):
     """
 
     __slots__ = ()
+    _KIND = n.KIND_BLOCK
 
     def node(self, key: Text) -> Node:
         """The node under the key (a String for a string); KeyError if absent."""
@@ -210,6 +241,7 @@ class Array(_Sequence, typing.Sequence[Union[str, Node]]):
     stored as Block's are."""
 
     __slots__ = ()
+    _KIND = n.KIND_ARRAY
 
     def node(self, index: int) -> Node:
         """The node at the index (a String for a string); IndexError past the end."""

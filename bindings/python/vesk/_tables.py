@@ -20,6 +20,7 @@ class Row(Node, typing.MutableMapping[str, str]):
     order. Setting a new column appends the cell."""
 
     __slots__ = ()
+    _KIND = n.KIND_ROW
 
     def __getitem__(self, column: Text) -> str:
         data = encode(column)
@@ -60,6 +61,7 @@ class Table(_Sequence, typing.Sequence[Row]):
     text."""
 
     __slots__ = ()
+    _KIND = n.KIND_TABLE
 
     @property
     def columns(self) -> List[str]:
@@ -101,6 +103,7 @@ class KeyedTable(_Sequence, typing.MutableMapping[str, Row]):
     its `columns` (those after `key`). Rows are stored as Table's are."""
 
     __slots__ = ()
+    _KIND = n.KIND_KEYED_TABLE
 
     @property
     def columns(self) -> List[str]:

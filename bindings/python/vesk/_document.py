@@ -11,7 +11,7 @@ from typing import Any, Callable, Iterable, Mapping, Optional, Union
 from . import _native as n
 from . import _nodes
 from ._errors import check, raise_from_record
-from ._native import Error, Text, decode, encode, lib, take
+from ._native import SCALARS, Error, Scalar, Text, decode, encode, encode_value, lib, take
 from ._nodes import Array, Block, Node, String, Value, _weights
 from ._tables import KeyedTable, Row, RowValue, Table
 
@@ -124,9 +124,9 @@ class Document:
 
     # Constructors of free-standing nodes, to attach with a setter.
 
-    def new_string(self, text: Text) -> String:
-        """A string of the text."""
-        data = encode(text)
+    def new_string(self, text: Scalar) -> String:
+        """A string of text, or of a number or bool written as text."""
+        data = encode_value(text)
         return String(self, self._made(lib.vesk_new_string(self._pointer(self._generation), data, len(data))))
 
     def new_block(self, entries: Optional[Mapping[str, Value]] = None) -> Block:
@@ -157,8 +157,8 @@ class Document:
             table[key] = row
         return table
 
-    def new_row(self, cells: Optional[Mapping[str, Text]] = None) -> Row:
-        """A row with the cells of a mapping of column name to text."""
+    def new_row(self, cells: Optional[Mapping[str, Scalar]] = None) -> Row:
+        """A row with the cells of a mapping of column name to cell value."""
         return Row(self, self._row_of(dict(cells or {})))
 
     # Helpers of the node classes.
@@ -180,15 +180,16 @@ class Document:
 
     def _node_of(self, value: Value) -> int:
         """The handle of a value to store: a node object of this document, or
-        a new node built from str/bytes, a mapping (block) or a list or tuple
-        (array). Nesting is built with a work stack, not by recursion."""
+        a new node built from text, a number or a bool (string), a mapping
+        (block) or a list or tuple (array). Nesting is built with a work
+        stack, not by recursion."""
         doc = self._pointer(self._generation)
 
         def shallow(item: Any, pending: list) -> int:
             if isinstance(item, Node):
                 return self._own(item)
-            if isinstance(item, (str, bytes)):
-                data = encode(item)
+            if isinstance(item, SCALARS):
+                data = encode_value(item)
                 return self._made(lib.vesk_new_string(doc, data, len(data)))
             if isinstance(item, collections.abc.Mapping):
                 handle = self._made(lib.vesk_new_block(doc))
@@ -222,7 +223,7 @@ class Document:
 
     def _row_of(self, row: RowValue) -> int:
         """The handle of a row to store: a Row of this document, or a new row
-        from a mapping of column name to text."""
+        from a mapping of column name to cell value."""
         if isinstance(row, Row):
             return self._own(row)
         if not isinstance(row, collections.abc.Mapping):

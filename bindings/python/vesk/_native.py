@@ -13,8 +13,11 @@ import os
 import sys
 from typing import Optional, Union
 
-# What the package takes as text: keys, values, comments, indents.
+# What the package takes as text (keys, comments, indents) and as a stored
+# value; a bool is an int, so both count as numbers.
 Text = Union[str, bytes]
+Scalar = Union[str, bytes, int, float]
+SCALARS = (str, bytes, bytearray, memoryview, int, float)
 
 if sys.platform == "win32":
     _FILE_NAME = "libvesk_ffi.dll"
@@ -174,6 +177,22 @@ def encode(text: Text) -> bytes:
     if isinstance(text, (bytes, bytearray, memoryview)):
         return bytes(text)
     raise TypeError("expected str or bytes, got " + type(text).__name__)
+
+
+def encode_value(value: Scalar) -> bytes:
+    """A value to store as a string: text as encode() gives it, a bool as
+    "true" or "false", an int in decimal and a float as repr() writes it
+    ("2.5", "1e+100"), so that it reads back as the same number. int's and
+    float's own repr are called so that subclasses (enums) write as numbers."""
+    if isinstance(value, bool):
+        return b"true" if value else b"false"
+    if isinstance(value, int):
+        return int.__repr__(value).encode("ascii")
+    if isinstance(value, float):
+        return float.__repr__(value).encode("ascii")
+    if isinstance(value, (str, bytes, bytearray, memoryview)):
+        return encode(value)
+    raise TypeError("expected str, bytes, a number or a bool, got " + type(value).__name__)
 
 
 def decode(data: bytes) -> str:

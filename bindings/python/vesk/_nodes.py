@@ -18,14 +18,14 @@ from typing import Any, Callable, Iterator, List, Mapping, Optional, Sequence, T
 
 from . import _native as n
 from ._errors import check
-from ._native import Text, decode, encode, lib, view
+from ._native import SCALARS, Scalar, Text, decode, encode, encode_value, lib, view
 
 if typing.TYPE_CHECKING:
     from ._document import Document
 
-# A value to store: text becomes a string, a mapping a block, a list or
+# A value to store: a scalar becomes a string, a mapping a block, a list or
 # tuple an array, and a node object of the same document is attached.
-Value = Union[Text, "Node", Mapping[str, Any], Sequence[Any]]
+Value = Union[Scalar, "Node", Mapping[str, Any], Sequence[Any]]
 
 _KIND_NAMES = {
     n.KIND_STRING: "string", n.KIND_BLOCK: "block", n.KIND_ARRAY: "array", n.KIND_TABLE: "table",
@@ -116,12 +116,12 @@ class String(Node):
 
     @property
     def value(self) -> str:
-        """The text. Settable."""
+        """The text. Settable to text, a number or a bool (stored as text)."""
         return decode(view(lib.vesk_string_get(self._doc(), self._handle)))
 
     @value.setter
-    def value(self, text: Text) -> None:
-        data = encode(text)
+    def value(self, text: Scalar) -> None:
+        data = encode_value(text)
         check(lib.vesk_string_set(self._doc(), self._handle, data, len(data)))
 
     def __str__(self) -> str:
@@ -155,12 +155,13 @@ def _position(index: int, length: int) -> int:
 
 
 def _store(container: Node, current: int, value: Value, attach: Callable[[int], int]) -> None:
-    """Stores a value where the node `current` stands: str or bytes set the
-    string already there, so that its comment stays; anything else becomes a
-    node (Document._node_of) handed to `attach`, which returns a status."""
+    """Stores a value where the node `current` stands: text, a number or a
+    bool sets the string already there, so that its comment stays; anything
+    else becomes a node (Document._node_of) handed to `attach`, which returns
+    a status."""
     doc = container._doc()
-    if isinstance(value, (str, bytes)) and lib.vesk_node_kind(doc, current) == n.KIND_STRING:
-        text = encode(value)
+    if isinstance(value, SCALARS) and lib.vesk_node_kind(doc, current) == n.KIND_STRING:
+        text = encode_value(value)
         check(lib.vesk_string_set(doc, current, text, len(text)))
         return
     check(attach(container._document._node_of(value)))
@@ -184,10 +185,10 @@ def _weights(weights: Mapping[Text, float]) -> Tuple[Any, Any, int]:
 class Block(Node, typing.MutableMapping[str, Union[str, Node]]):
     """A block: a mutable mapping of key to value, in the document's order.
 
-    Values read as str for strings and node objects for containers. Setting a
-    str sets the string already under the key in place (its comment stays);
-    a dict, list or tuple builds a new block or array; a node object made by
-    the same document is attached.
+    Values read as str for strings and node objects for containers. Setting
+    text, a number or a bool sets the string already under the key in place
+    (its comment stays); a dict, list or tuple builds a new block or array; a
+    node object made by the same document is attached.
     """
 
     __slots__ = ()

@@ -7,17 +7,18 @@ from typing import Callable, Iterator, List, Mapping, Union, overload
 
 from . import _native as n
 from ._errors import check
-from ._native import Text, decode, encode, lib, view
+from ._native import Scalar, Text, decode, encode, encode_value, lib, view
 from ._nodes import Node, _check_key, _position, _Sequence
 
 # A row to store: a Row of the same document, or a mapping of column name to
-# cell text.
-RowValue = Union["Row", Mapping[str, Text]]
+# cell value (text, a number or a bool).
+RowValue = Union["Row", Mapping[str, Scalar]]
 
 
 class Row(Node, typing.MutableMapping[str, str]):
     """A table row: a mutable mapping of column name to cell text, in cell
-    order. Setting a new column appends the cell."""
+    order. Setting a new column appends the cell; a cell is set to text, a
+    number or a bool (stored as text)."""
 
     __slots__ = ()
     _KIND = n.KIND_ROW
@@ -34,8 +35,8 @@ class Row(Node, typing.MutableMapping[str, str]):
         return [view(lib.vesk_row_col_name_at(doc, self._handle, i))
                 for i in range(lib.vesk_row_col_count(doc, self._handle))]
 
-    def __setitem__(self, column: Text, value: Text) -> None:
-        name, text = encode(column), encode(value)
+    def __setitem__(self, column: Text, value: Scalar) -> None:
+        name, text = encode(column), encode_value(value)
         check(lib.vesk_row_set(self._doc(), self._handle, name, len(name), text, len(text)))
 
     def __delitem__(self, column: Text) -> None:
@@ -58,7 +59,7 @@ def _columns(node: Node, count: Callable[..., int], name_at: Callable[..., n.Str
 class Table(_Sequence, typing.Sequence[Row]):
     """A table: a sequence of Row, with its `columns`. Rows are appended or
     assigned as Row objects of the same document or as mappings of column to
-    text."""
+    cell value."""
 
     __slots__ = ()
     _KIND = n.KIND_TABLE

@@ -1,8 +1,31 @@
-"""Plain Python values: numbers and bools stored as text."""
+"""Plain Python values: numbers and bools stored as text, and to_python()
+of every kind."""
+
+import json
 
 import pytest
 
 import vesk
+
+SERVICE = {
+    "name": "order service",
+    "port": "8080",
+    "region": "eu-west",
+    "upstream": {
+        "primary": "db1.internal",
+        "fallback": "db2.internal",
+        "pool": {"size": "16", "timeout": "2.5 s"},
+    },
+    "features": ["audit", "rate limits", "tracing"],
+    "staff": [
+        {"name": "Ann", "role": "owner", "phone": "+1 555 0100"},
+        {"name": "Bo", "role": "oncall", "phone": "+1 555 0101"},
+        {"name": "Chloé", "role": "backup", "phone": "+33 1 23 45 67 89"},
+    ],
+    "quotas": {"free": {"reads": "100", "writes": "10"}, "pro": {"reads": "10000", "writes": "1000"}},
+    "notes": 'line one\nline "two"\ttabbed',
+}
+
 
 # Each way of storing a value: (name, store the value, read back the text).
 STORES = [
@@ -53,3 +76,57 @@ def test_a_number_set_over_a_string_keeps_its_comment(service):
     service.root["port"] = 8081
     assert service.root.node("port").comment == "Raised once the new balancer was in."
     assert service.root["port"] == "8081"
+
+
+def test_to_python_of_a_document_and_of_each_kind(service):
+    assert service.to_python() == SERVICE
+    assert list(service.to_python()) == list(SERVICE)
+    assert list(service.to_python()["upstream"]) == ["primary", "fallback", "pool"]
+    root = service.root
+    for key, node, plain in [
+        ("block", root["upstream"], SERVICE["upstream"]),
+        ("array", root["features"], SERVICE["features"]),
+        ("table", root["staff"], SERVICE["staff"]),
+        ("keyed table", root["quotas"], SERVICE["quotas"]),
+        ("row", root["staff"][1], SERVICE["staff"][1]),
+        ("keyed row", root["quotas"]["pro"], SERVICE["quotas"]["pro"]),
+        ("string", root.node("notes"), SERVICE["notes"]),
+    ]:
+        got = node.to_python()
+        assert got == plain and type(got) is type(plain), key
+    assert type(root.node("notes").to_python()) is str
+
+
+def test_to_python_gives_fresh_values_and_empty_containers():
+    doc = vesk.Document.parse('a []\nb {\n}\ns ""\nt [\n  x y\n]\nk [\n  key v\n]\n')
+    plain = doc.to_python()
+    assert plain == {"a": [], "b": {}, "s": "", "t": [], "k": {}}
+    plain["a"].append("changed")
+    assert doc.root["a"].to_python() == []
+
+
+def test_to_python_of_a_released_node_is_none():
+    doc = vesk.Document.parse("b {\n}\n")
+    block = doc.root["b"]
+    del doc.root["b"]
+    assert block.to_python() is None
+
+
+@pytest.mark.parametrize("shape", ["lists", "blocks"])
+def test_to_python_of_deep_nesting(shape):
+    depth = 6000
+    value = "leaf"
+    for _ in range(depth):
+        value = [value] if shape == "lists" else {"k": value}
+    doc = vesk.Document()
+    doc.root["deep"] = value
+    plain = doc.root["deep"].to_python()
+    for _ in range(depth - 1):
+        plain = plain[0] if shape == "lists" else plain["k"]
+    assert plain == (["leaf"] if shape == "lists" else {"k": "leaf"})
+
+
+def test_json_dumps_a_document(service):
+    text = json.dumps(service.to_python(), ensure_ascii=False)
+    assert json.loads(text) == SERVICE
+    assert '"staff": [{"name": "Ann", "role": "owner", "phone": "+1 555 0100"}' in text

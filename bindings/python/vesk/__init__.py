@@ -5,6 +5,7 @@
     doc.root["port"] = 8081              # stored as the text "8081"
     doc.root.node("port").comment = " raised"
     print(doc.dump(indent="    "))
+    settings = doc.to_python()           # plain dicts, lists and str
 
 Blocks and keyed tables are mutable mappings, lists and tables sequences,
 rows mappings of column to cell text. Texts come back as str: the library's
@@ -13,6 +14,8 @@ escape ("surrogateescape"), so writing such a str back gives the same bytes.
 Arguments may be str (encoded the same way) or bytes; values (block entries,
 list items, cells) may also be int, float or bool, stored as their text:
 5 as "5", 2.5 as "2.5" (repr), True as "true", False as "false".
+
+to_python() on a document or node gives plain dicts, lists and str.
 
 Failures: ParseError (a ValueError) for a text that is not a document;
 KeyError, IndexError, TypeError and ValueError for refused edits; OSError

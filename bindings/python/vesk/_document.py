@@ -6,7 +6,7 @@ import collections.abc
 import ctypes
 import os
 import typing
-from typing import Any, Callable, Iterable, Mapping, Optional, Union
+from typing import Any, Callable, Dict, Iterable, Mapping, Optional, Union
 
 from . import _native as n
 from . import _nodes
@@ -96,6 +96,11 @@ class Document:
     def root(self) -> Block:
         """The root block."""
         return Block(self, lib.vesk_doc_root(self._pointer(self._generation)))
+
+    def to_python(self) -> Dict[str, Any]:
+        """The whole document as plain Python: the root block's dict (see
+        Node.to_python), ready for json.dumps()."""
+        return self.root.to_python()
 
     def dump(self, indent: Text = "\t") -> str:
         """The whole document as canonical text, each level indented by

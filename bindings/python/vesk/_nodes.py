@@ -14,7 +14,7 @@ from __future__ import annotations
 
 import ctypes
 import typing
-from typing import Any, Callable, Iterator, List, Mapping, Optional, Sequence, Tuple, Union, overload
+from typing import Any, Callable, Dict, Iterator, List, Mapping, Optional, Sequence, Tuple, Union, overload
 
 from . import _native as n
 from ._errors import check
@@ -80,6 +80,13 @@ class Node:
         return self._document._write(
             lambda doc, unit, err: lib.vesk_node_serialize(doc, self._handle, unit, len(unit), err), indent)
 
+    def to_python(self) -> Any:
+        """The node's value as plain Python: str for a string, dict for a block
+        (in order), list for a list, a list of dicts for a table, a dict of
+        row key to dict for a keyed table, a dict of column to cell for a
+        row; None once released. Any depth of nesting works."""
+        return _to_python(self._doc(), self._handle)
+
     def __eq__(self, other: object) -> bool:
         return isinstance(other, Node) and other._document is self._document and other._handle == self._handle
 
@@ -123,6 +130,10 @@ class String(Node):
     def value(self, text: Scalar) -> None:
         data = encode_value(text)
         check(lib.vesk_string_set(self._doc(), self._handle, data, len(data)))
+
+    def to_python(self) -> str:
+        """The text, as `value`."""
+        return typing.cast(str, _to_python(self._doc(), self._handle))
 
     def __str__(self) -> str:
         return self.value
@@ -226,6 +237,10 @@ class Block(Node, typing.MutableMapping[str, Union[str, Node]]):
         data = encode(key)  # type: ignore[arg-type]
         return lib.vesk_map_get(self._doc(), self._handle, data, len(data)) != 0
 
+    def to_python(self) -> Dict[str, Any]:
+        """The block as a dict in order, nested values as to_python() gives them."""
+        return typing.cast(Dict[str, Any], _to_python(self._doc(), self._handle))
+
     def order(self, weights: Optional[Mapping[Text, float]] = None) -> None:
         """Orders this block and every block below it in place, by key, or by
         weight (a mapping of key to number, lighter first, unlisted keys 0,
@@ -274,6 +289,10 @@ class Array(_Sequence, typing.Sequence[Union[str, Node]]):
     def append(self, value: Value) -> None:
         check(lib.vesk_array_push(self._doc(), self._handle, self._document._node_of(value)))
 
+    def to_python(self) -> List[Any]:
+        """The list as a list, nested values as to_python() gives them."""
+        return typing.cast(List[Any], _to_python(self._doc(), self._handle))
+
     def order(self) -> None:
         """Orders every block below this list in place, by key."""
         lib.vesk_node_order(self._doc(), self._handle)
@@ -282,3 +301,49 @@ class Array(_Sequence, typing.Sequence[Union[str, Node]]):
 def _value(node: Node) -> Union[str, Node]:
     """What reading a block entry or list item gives: str for a string."""
     return node.value if isinstance(node, String) else node
+
+
+def _text(s: n.Str) -> str:
+    return decode(view(s))
+
+
+def _cells(doc: int, row: int) -> Dict[str, str]:
+    return {_text(lib.vesk_row_col_name_at(doc, row, i)): _text(lib.vesk_row_col_value_at(doc, row, i))
+            for i in range(lib.vesk_row_col_count(doc, row))}
+
+
+def _to_python(doc: int, handle: int) -> Any:
+    """The plain value of a node. Blocks and lists are the only containers
+    that nest, so they are filled from a work stack, not by recursion: each
+    new dict or list takes its place in its parent at once (keeping the
+    order) and is filled when popped."""
+    pending: List[Tuple[int, int, Any]] = []
+
+    def shallow(node: int) -> Any:
+        kind = lib.vesk_node_kind(doc, node)
+        if kind == n.KIND_STRING:
+            return _text(lib.vesk_string_get(doc, node))
+        if kind == n.KIND_BLOCK or kind == n.KIND_ARRAY:
+            made: Any = {} if kind == n.KIND_BLOCK else []
+            pending.append((node, kind, made))
+            return made
+        if kind == n.KIND_ROW:
+            return _cells(doc, node)
+        if kind == n.KIND_TABLE:
+            return [_cells(doc, lib.vesk_table_row_at(doc, node, i))
+                    for i in range(lib.vesk_table_row_count(doc, node))]
+        if kind == n.KIND_KEYED_TABLE:
+            return {_text(lib.vesk_keyed_table_row_key_at(doc, node, i)):
+                    _cells(doc, lib.vesk_keyed_table_row_at(doc, node, i))
+                    for i in range(lib.vesk_keyed_table_row_count(doc, node))}
+        return None
+
+    top = shallow(handle)
+    while pending:
+        node, kind, made = pending.pop()
+        if kind == n.KIND_BLOCK:
+            for i in range(lib.vesk_map_len(doc, node)):
+                made[_text(lib.vesk_map_key_at(doc, node, i))] = shallow(lib.vesk_map_value_at(doc, node, i))
+        else:
+            made.extend(shallow(lib.vesk_array_get(doc, node, i)) for i in range(lib.vesk_array_len(doc, node)))
+    return top

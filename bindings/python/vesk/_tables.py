@@ -3,12 +3,12 @@
 from __future__ import annotations
 
 import typing
-from typing import Callable, Iterator, List, Mapping, Union, overload
+from typing import Callable, Dict, Iterator, List, Mapping, Union, overload
 
 from . import _native as n
 from ._errors import check
 from ._native import Scalar, Text, decode, encode, encode_value, lib, view
-from ._nodes import Node, _check_key, _position, _Sequence
+from ._nodes import Node, _check_key, _position, _Sequence, _to_python
 
 # A row to store: a Row of the same document, or a mapping of column name to
 # cell value (text, a number or a bool).
@@ -49,6 +49,10 @@ class Row(Node, typing.MutableMapping[str, str]):
 
     def __len__(self) -> int:
         return lib.vesk_row_col_count(self._doc(), self._handle)
+
+    def to_python(self) -> Dict[str, str]:
+        """The cells as a dict of column name to text, in cell order."""
+        return typing.cast(Dict[str, str], _to_python(self._doc(), self._handle))
 
 
 def _columns(node: Node, count: Callable[..., int], name_at: Callable[..., n.Str]) -> List[str]:
@@ -98,6 +102,10 @@ class Table(_Sequence, typing.Sequence[Row]):
     def append(self, row: RowValue) -> None:
         check(lib.vesk_table_row_append(self._doc(), self._handle, self._document._row_of(row)))
 
+    def to_python(self) -> List[Dict[str, str]]:
+        """The rows as a list of dicts of column name to cell text."""
+        return typing.cast(List[Dict[str, str]], _to_python(self._doc(), self._handle))
+
 
 class KeyedTable(_Sequence, typing.MutableMapping[str, Row]):
     """A keyed table: a mutable mapping of row key to Row, in row order, with
@@ -136,3 +144,7 @@ class KeyedTable(_Sequence, typing.MutableMapping[str, Row]):
 
     def __len__(self) -> int:
         return lib.vesk_keyed_table_row_count(self._doc(), self._handle)
+
+    def to_python(self) -> Dict[str, Dict[str, str]]:
+        """The rows as a dict of row key to a dict of column name to cell text."""
+        return typing.cast(Dict[str, Dict[str, str]], _to_python(self._doc(), self._handle))

@@ -1,5 +1,5 @@
-"""Plain Python values: numbers and bools stored as text, and to_python()
-of every kind."""
+"""Plain Python values: numbers and bools stored as text, to_python() of
+every kind, and equality of containers with plain values."""
 
 import json
 
@@ -113,7 +113,7 @@ def test_to_python_of_a_released_node_is_none():
 
 
 @pytest.mark.parametrize("shape", ["lists", "blocks"])
-def test_to_python_of_deep_nesting(shape):
+def test_to_python_and_equality_of_deep_nesting(shape):
     depth = 6000
     value = "leaf"
     for _ in range(depth):
@@ -124,9 +124,61 @@ def test_to_python_of_deep_nesting(shape):
     for _ in range(depth - 1):
         plain = plain[0] if shape == "lists" else plain["k"]
     assert plain == (["leaf"] if shape == "lists" else {"k": "leaf"})
+    # Deeper than Python's own == can compare nested lists or dicts.
+    assert doc.root["deep"] == value
 
 
 def test_json_dumps_a_document(service):
     text = json.dumps(service.to_python(), ensure_ascii=False)
     assert json.loads(text) == SERVICE
     assert '"staff": [{"name": "Ann", "role": "owner", "phone": "+1 555 0100"}' in text
+
+
+@pytest.mark.parametrize("path, plain, equal", [
+    (("upstream",), SERVICE["upstream"], True),
+    (("upstream",), dict(reversed(list(SERVICE["upstream"].items()))), True),
+    (("upstream",), {**SERVICE["upstream"], "extra": "x"}, False),
+    (("upstream",), {**SERVICE["upstream"], "primary": "db9"}, False),
+    (("upstream",), {"primary": "db1.internal", "fallback": "db2.internal", "pool": ["16", "2.5 s"]}, False),
+    (("features",), ["audit", "rate limits", "tracing"], True),
+    (("features",), ("audit", "rate limits", "tracing"), True),
+    (("features",), ["audit", "rate limits"], False),
+    (("features",), ["tracing", "rate limits", "audit"], False),
+    (("features",), {"audit": "x"}, False),
+    (("staff",), SERVICE["staff"], True),
+    (("staff",), tuple(SERVICE["staff"]), True),
+    (("staff",), SERVICE["staff"][:2], False),
+    (("staff", 0), {"name": "Ann", "role": "owner", "phone": "+1 555 0100"}, True),
+    (("staff", 0), {"name": "Ann", "role": "owner"}, False),
+    (("quotas",), SERVICE["quotas"], True),
+    (("quotas",), {"free": SERVICE["quotas"]["free"]}, False),
+    (("quotas", "pro"), {"reads": "10000", "writes": "1000"}, True),
+    (("quotas", "pro"), {"reads": 10000, "writes": 1000}, False),
+])
+def test_containers_equal_plain_values_of_the_same_content(service, path, plain, equal):
+    node = service.root
+    for step in path:
+        node = node[step]
+    assert (node == plain) is equal
+    assert (plain == node) is equal
+    assert (node != plain) is not equal
+
+
+def test_node_objects_compare_by_identity_and_containers_are_unhashable(service):
+    root = service.root
+    features = root["features"]
+    assert features == root["features"] and not features != root["features"]
+    other = vesk.Document.parse("features [\n  audit\n  \"rate limits\"\n  tracing\n]\n").root["features"]
+    # Same content, other node: plain values compare by content, nodes by identity.
+    assert other == features.to_python() and other != features
+    # A node object inside a plain value compares itself with the content.
+    assert root == {**SERVICE, "features": other}
+    assert root != {**SERVICE, "features": root["staff"]}
+    for container in (root, features, root["staff"], root["staff"][0], root["quotas"]):
+        with pytest.raises(TypeError, match="unhashable"):
+            hash(container)
+    name = root.node("name")
+    assert hash(name) == hash(root.node("name")) and name == root.node("name")
+    assert {name: 1}[root.node("name")] == 1
+    assert name != "order service"
+    assert features.index("tracing") == 2 and "audit" in features

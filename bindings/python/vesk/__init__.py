@@ -15,7 +15,9 @@ Arguments may be str (encoded the same way) or bytes; values (block entries,
 list items, cells) may also be int, float or bool, stored as their text:
 5 as "5", 2.5 as "2.5" (repr), True as "true", False as "false".
 
-to_python() on a document or node gives plain dicts, lists and str.
+to_python() on a document or node gives plain dicts, lists and str; a
+container node equals a plain value of the same content and, like list and
+dict, is unhashable.
 
 Failures: ParseError (a ValueError) for a text that is not a document;
 KeyError, IndexError, TypeError and ValueError for refused edits; OSError

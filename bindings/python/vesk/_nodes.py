@@ -8,10 +8,19 @@ kind. A node object stops working (ValueError) once its document is closed
 or reordered as a whole by Document.order(). A node object of a node that
 was replaced or removed reads as released (kind None) until a new node takes
 its slot, and then names that node, as a handle of the C interface does.
+
+Equality: two node objects are equal when they name the same node of the
+same document. A container (block, list, table, keyed table, row) also
+equals a plain value of the same content, compared with what to_python()
+gives: blocks, keyed tables and rows with mappings, lists and tables with
+lists and tuples. Since such a container is mutable and equal to unhashable
+values, it is unhashable, like list and dict; strings and released nodes
+keep a hash by identity.
 """
 
 from __future__ import annotations
 
+import collections.abc
 import ctypes
 import typing
 from typing import Any, Callable, Dict, Iterator, List, Mapping, Optional, Sequence, Tuple, Union, overload
@@ -88,7 +97,9 @@ class Node:
         return _to_python(self._doc(), self._handle)
 
     def __eq__(self, other: object) -> bool:
-        return isinstance(other, Node) and other._document is self._document and other._handle == self._handle
+        if not isinstance(other, Node):
+            return NotImplemented
+        return other._document is self._document and other._handle == self._handle
 
     def __hash__(self) -> int:
         return hash((id(self._document), self._handle))
@@ -139,7 +150,26 @@ class String(Node):
         return self.value
 
 
-class _Sequence(Node):
+class _Container(Node):
+    """Blocks, lists, tables, keyed tables and rows: equal to node objects of
+    the same node, and to plain values of the same content."""
+
+    __slots__ = ()
+    # The plain types a container of this class compares with by content.
+    _PLAIN: Tuple[type, ...] = ()
+
+    def __eq__(self, other: object) -> bool:
+        if isinstance(other, Node):
+            return Node.__eq__(self, other)
+        if isinstance(other, self._PLAIN):
+            return _equal(self.to_python(), other)
+        return NotImplemented
+
+    # Equal to lists and dicts by content, so not hashable (see the module).
+    __hash__ = None  # type: ignore[assignment]
+
+
+class _Sequence(_Container):
     """Arrays, tables and keyed tables: a header comment after the bracket."""
 
     __slots__ = ()
@@ -193,17 +223,19 @@ def _weights(weights: Mapping[Text, float]) -> Tuple[Any, Any, int]:
     return keys, values, len(items)
 
 
-class Block(Node, typing.MutableMapping[str, Union[str, Node]]):
+class Block(_Container, typing.MutableMapping[str, Union[str, Node]]):
     """A block: a mutable mapping of key to value, in the document's order.
 
     Values read as str for strings and node objects for containers. Setting
     text, a number or a bool sets the string already under the key in place
     (its comment stays); a dict, list or tuple builds a new block or array; a
-    node object made by the same document is attached.
+    node object made by the same document is attached. Equal to a mapping of
+    the same content (the order of keys aside, as for dict).
     """
 
     __slots__ = ()
     _KIND = n.KIND_BLOCK
+    _PLAIN = (collections.abc.Mapping,)
 
     def node(self, key: Text) -> Node:
         """The node under the key (a String for a string); KeyError if absent."""
@@ -254,10 +286,11 @@ class Block(Node, typing.MutableMapping[str, Union[str, Node]]):
 class Array(_Sequence, typing.Sequence[Union[str, Node]]):
     """A list: a sequence of values (str for strings, node objects for
     containers), with append, item assignment and deletion; values are
-    stored as Block's are."""
+    stored as Block's are. Equal to a list or tuple of the same content."""
 
     __slots__ = ()
     _KIND = n.KIND_ARRAY
+    _PLAIN = (list, tuple)
 
     def node(self, index: int) -> Node:
         """The node at the index (a String for a string); IndexError past the end."""
@@ -347,3 +380,31 @@ def _to_python(doc: int, handle: int) -> Any:
         else:
             made.extend(shallow(lib.vesk_array_get(doc, node, i)) for i in range(lib.vesk_array_len(doc, node)))
     return top
+
+
+def _equal(mine: Any, other: Any) -> bool:
+    """Whether a plain value from to_python() equals `other`: dicts equal
+    mappings with the same keys and equal values, lists equal lists and
+    tuples item by item, texts equal the same str; a node object in `other`
+    compares itself. Walked with a work stack, as deep values may nest
+    deeper than Python's own == can follow."""
+    pending = [(mine, other)]
+    while pending:
+        a, b = pending.pop()
+        if isinstance(b, Node):
+            if not b == a:
+                return False
+        elif isinstance(a, dict):
+            if not isinstance(b, collections.abc.Mapping) or len(a) != len(b):
+                return False
+            for key, value in a.items():
+                if key not in b:
+                    return False
+                pending.append((value, b[key]))
+        elif isinstance(a, list):
+            if not isinstance(b, (list, tuple)) or len(a) != len(b):
+                return False
+            pending.extend(zip(a, b))
+        elif not a == b:
+            return False
+    return True

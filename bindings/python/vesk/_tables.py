@@ -2,26 +2,28 @@
 
 from __future__ import annotations
 
+import collections.abc
 import typing
 from typing import Callable, Dict, Iterator, List, Mapping, Union, overload
 
 from . import _native as n
 from ._errors import check
 from ._native import Scalar, Text, decode, encode, encode_value, lib, view
-from ._nodes import Node, _check_key, _position, _Sequence, _to_python
+from ._nodes import Node, _check_key, _Container, _position, _Sequence, _to_python
 
 # A row to store: a Row of the same document, or a mapping of column name to
 # cell value (text, a number or a bool).
 RowValue = Union["Row", Mapping[str, Scalar]]
 
 
-class Row(Node, typing.MutableMapping[str, str]):
+class Row(_Container, typing.MutableMapping[str, str]):
     """A table row: a mutable mapping of column name to cell text, in cell
     order. Setting a new column appends the cell; a cell is set to text, a
-    number or a bool (stored as text)."""
+    number or a bool (stored as text). Equal to a mapping of the same cells."""
 
     __slots__ = ()
     _KIND = n.KIND_ROW
+    _PLAIN = (collections.abc.Mapping,)
 
     def __getitem__(self, column: Text) -> str:
         data = encode(column)
@@ -63,10 +65,11 @@ def _columns(node: Node, count: Callable[..., int], name_at: Callable[..., n.Str
 class Table(_Sequence, typing.Sequence[Row]):
     """A table: a sequence of Row, with its `columns`. Rows are appended or
     assigned as Row objects of the same document or as mappings of column to
-    cell value."""
+    cell value. Equal to a list or tuple of mappings of the same cells."""
 
     __slots__ = ()
     _KIND = n.KIND_TABLE
+    _PLAIN = (list, tuple)
 
     @property
     def columns(self) -> List[str]:
@@ -109,10 +112,12 @@ class Table(_Sequence, typing.Sequence[Row]):
 
 class KeyedTable(_Sequence, typing.MutableMapping[str, Row]):
     """A keyed table: a mutable mapping of row key to Row, in row order, with
-    its `columns` (those after `key`). Rows are stored as Table's are."""
+    its `columns` (those after `key`). Rows are stored as Table's are. Equal
+    to a mapping of row key to a mapping of the same cells."""
 
     __slots__ = ()
     _KIND = n.KIND_KEYED_TABLE
+    _PLAIN = (collections.abc.Mapping,)
 
     @property
     def columns(self) -> List[str]:

@@ -5,6 +5,7 @@
     doc.root["port"] = 8081              # stored as the text "8081"
     doc.root.node("port").comment = " raised"
     print(doc.dump(indent="    "))
+    doc.save(path)                       # atomically
     settings = doc.to_python()           # plain dicts, lists and str
 
 Blocks and keyed tables are mutable mappings, lists and tables sequences,
@@ -21,8 +22,8 @@ dict, is unhashable.
 
 Failures: ParseError (a ValueError) for a text that is not a document;
 KeyError, IndexError, TypeError and ValueError for refused edits; OSError
-from load() for a file that cannot be read; MemoryError when the library
-runs out of memory.
+from load() and save() for a file that cannot be read or written;
+MemoryError when the library runs out of memory.
 """
 
 from ._document import Document

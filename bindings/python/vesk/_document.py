@@ -1,4 +1,5 @@
-"""Document: owns one vesk_doc, parses, writes, orders, and makes nodes."""
+"""Document: owns one vesk_doc, parses, writes, saves, orders, and makes
+nodes."""
 
 from __future__ import annotations
 
@@ -6,7 +7,7 @@ import collections.abc
 import ctypes
 import os
 import typing
-from typing import Any, Callable, Dict, Iterable, Mapping, Optional, Union
+from typing import Any, Callable, Dict, Iterable, Mapping, Optional, Tuple, Union
 
 from . import _native as n
 from . import _nodes
@@ -63,6 +64,38 @@ class Document:
         with open(path, "rb") as f:
             data = f.read()
         return cls.parse(data, name=path if isinstance(path, (str, bytes)) else str(path))
+
+    def save(self, path: Path, indent: Text = "\t") -> None:
+        """Writes dump(indent) to the file at `path`, atomically: into a new
+        file in the same folder, flushed to disk, given the permission bits
+        of the file it replaces (a new file gets those open() would give),
+        then renamed over `path`. A symbolic link at `path` is followed, so
+        its target is replaced. On any failure (ValueError from dump(),
+        OSError) the file at `path` is left as it was and nothing is left
+        behind."""
+        data = encode(self.dump(indent))
+        target = os.path.realpath(os.fsdecode(path))
+        folder, name = os.path.split(target)
+        try:
+            mode: Optional[int] = os.stat(target).st_mode & 0o7777
+        except FileNotFoundError:
+            mode = None
+        temporary, fd = _create_beside(folder, name)
+        try:
+            with os.fdopen(fd, "wb") as f:
+                f.write(data)
+                f.flush()
+                os.fsync(f.fileno())
+            if mode is not None:
+                os.chmod(temporary, mode)
+            os.replace(temporary, target)
+        except BaseException:
+            try:
+                os.unlink(temporary)
+            except OSError:
+                pass
+            raise
+        _sync_folder(folder)
 
     def close(self) -> None:
         """Frees the document; its node objects stop working. Idempotent."""
@@ -243,3 +276,35 @@ class Document:
 # Node annotations name Document, which _nodes cannot import (it imports
 # _nodes): given here so that typing.get_type_hints() resolves them.
 _nodes.Document = Document  # type: ignore[attr-defined]
+
+
+def _create_beside(folder: str, name: str) -> Tuple[str, int]:
+    """A new file for writing in `folder`, named after `name` and hidden;
+    its path and descriptor. Made with mode 0o666 so that the umask gives it
+    the bits open() would; O_EXCL with a random part keeps it from taking
+    or following another file."""
+    flags = os.O_WRONLY | os.O_CREAT | os.O_EXCL | getattr(os, "O_BINARY", 0) | getattr(os, "O_CLOEXEC", 0)
+    for _ in range(100):
+        path = os.path.join(folder, ".%s.%s.tmp" % (name, os.urandom(4).hex()))
+        try:
+            return path, os.open(path, flags, 0o666)
+        except FileExistsError:
+            continue
+    raise FileExistsError("vesk: no free temporary name beside " + os.path.join(folder, name))
+
+
+def _sync_folder(folder: str) -> None:
+    """Flushes the folder's entry of the renamed file to disk where the
+    system allows opening a folder; best effort, as the file is in place."""
+    if not hasattr(os, "O_DIRECTORY"):
+        return
+    try:
+        fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+    except OSError:
+        return
+    try:
+        os.fsync(fd)
+    except OSError:
+        pass
+    finally:
+        os.close(fd)

@@ -6,7 +6,8 @@
 #            fuzz targets, and valgrind
 #   --bench  the benchmarks and their peers
 #   --dll    cross-building, checking and packing the Windows DLL
-#   --bindings  testing the Python and C# bindings: pytest and Mono
+#   --bindings  testing the Python and C# bindings: pytest, pip and setuptools
+#            (installing the Python package), and Mono
 # Idempotent: installs only what is missing.
 set -e
 packages="cmake ninja-build g++ libcli11-dev nlohmann-json3-dev libdtl-dev"
@@ -15,7 +16,7 @@ for option in "$@"; do
         --tests) packages="$packages libgtest-dev binutils pkg-config clang libclang-rt-14-dev valgrind" ;;
         --bench) packages="$packages pkg-config libbenchmark-dev rapidjson-dev libtoml11-dev libconfig++-dev libsimdjson-dev" ;;
         --dll) packages="$packages g++-mingw-w64-x86-64-posix wine64" ;;
-        --bindings) packages="$packages python3-pytest mono-mcs mono-runtime" ;;
+        --bindings) packages="$packages python3-pytest python3-pip python3-setuptools mono-mcs mono-runtime" ;;
         *) echo "usage: setup.sh [--tests] [--bench] [--dll] [--bindings]" >&2; exit 2 ;;
     esac
 done

@@ -4,6 +4,8 @@ import os
 
 import pytest
 
+import vesk
+
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tests", "data", "bindings")
 
 
@@ -16,3 +18,8 @@ def service_path():
 def edited_text():
     with open(os.path.join(DATA, "service.edited"), "rb") as f:
         return f.read().decode("utf-8")
+
+
+@pytest.fixture
+def service(service_path):
+    return vesk.Document.load(service_path)

@@ -1,4 +1,7 @@
-"""Document: parsing, loading, writing, ordering and its failures."""
+"""Document: parsing, loading, writing, saving, ordering and its failures."""
+
+import os
+import stat
 
 import pytest
 
@@ -120,3 +123,98 @@ def test_closed_documents_and_foreign_nodes_are_refused():
         one.root["x"] = other.new_block()
     with pytest.raises(ValueError, match="another document"):
         one.new_table(["a"], [other.new_row({"a": "1"})])
+
+
+def _umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
+
+
+@pytest.mark.skipif(os.name != "posix", reason="permission bits")
+def test_save_writes_atomically_with_the_permission_bits(tmp_path):
+    doc = vesk.Document.parse("a 1\nb {\n  c 2\n}\n")
+    new = tmp_path / "new.vesk"
+    doc.save(new)
+    assert new.read_bytes() == b"a 1\n\nb {\n\tc 2\n}\n"
+    assert stat.S_IMODE(new.stat().st_mode) == 0o666 & ~_umask()
+
+    old = tmp_path / "old.vesk"
+    old.write_bytes(b"old 1\n")
+    old.chmod(0o640)
+    doc.save(str(old), indent="  ")
+    assert old.read_bytes() == b"a 1\n\nb {\n  c 2\n}\n"
+    assert stat.S_IMODE(old.stat().st_mode) == 0o640
+    assert vesk.Document.load(old).dump(indent="  ") == doc.dump(indent="  ")
+
+    # A link is followed: its target gets the text, the link stays.
+    link = tmp_path / "link.vesk"
+    link.symlink_to(old.name)
+    vesk.Document.parse("linked yes\n").save(link)
+    assert link.is_symlink() and old.read_bytes() == b"linked yes\n"
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["link.vesk", "new.vesk", "old.vesk"]
+
+
+def _fail_fsync(monkeypatch, doc):
+    def fsync(fd):
+        raise OSError(5, "disk gone")
+    monkeypatch.setattr(os, "fsync", fsync)
+
+
+def _fail_replace(monkeypatch, doc):
+    def replace(src, dst):
+        raise PermissionError(13, "refused")
+    monkeypatch.setattr(os, "replace", replace)
+
+
+def _ragged_row(monkeypatch, doc):
+    doc.root["t"] = doc.new_table(["a", "b"], [{"a": "1"}])
+
+
+def _interrupted_write(monkeypatch, doc):
+    real_fdopen = os.fdopen
+
+    class Interrupted:
+        def __init__(self, fd, mode):
+            self.file = real_fdopen(fd, mode)
+
+        def __enter__(self):
+            return self
+
+        def __exit__(self, *exc):
+            self.file.close()
+
+        def write(self, data):
+            self.file.write(data[:3])
+            raise KeyboardInterrupt
+
+    monkeypatch.setattr(os, "fdopen", Interrupted)
+
+
+@pytest.mark.parametrize("name, breaks, exc", [
+    ("fsync fails", _fail_fsync, OSError),
+    ("rename fails", _fail_replace, PermissionError),
+    ("dump fails", _ragged_row, ValueError),
+    ("interrupted", _interrupted_write, KeyboardInterrupt),
+])
+def test_a_failed_save_leaves_the_file_and_no_temporary(tmp_path, monkeypatch, name, breaks, exc):
+    target = tmp_path / "conf.vesk"
+    target.write_bytes(b"old 1\n")
+    doc = vesk.Document.parse("new 2\n")
+    breaks(monkeypatch, doc)
+    with pytest.raises(exc):
+        doc.save(target)
+    monkeypatch.undo()
+    assert target.read_bytes() == b"old 1\n"
+    assert [p.name for p in tmp_path.iterdir()] == ["conf.vesk"]
+
+
+def test_save_into_a_missing_folder_or_over_a_folder_fails_cleanly(tmp_path):
+    doc = vesk.Document.parse("a 1\n")
+    with pytest.raises(FileNotFoundError):
+        doc.save(tmp_path / "missing" / "conf.vesk")
+    (tmp_path / "dir").mkdir()
+    with pytest.raises(OSError):
+        doc.save(tmp_path / "dir")
+    assert [p.name for p in tmp_path.iterdir()] == ["dir"]
+    assert list((tmp_path / "dir").iterdir()) == []

@@ -1,5 +1,5 @@
 """Node objects: containers as mappings and sequences, building documents,
-and the exception of every refused edit."""
+the exception of every refused edit, and repr()."""
 
 import pytest
 
@@ -139,7 +139,8 @@ def _raises(exc, fn):
     ("table set", IndexError, lambda r: r["staff"].__setitem__(2, {"name": "x"})),
     ("table del", IndexError, lambda r: r["staff"].__delitem__(-3)),
     ("index type", TypeError, lambda r: r["features"]["0"]),
-    ("value type", TypeError, lambda r: r.__setitem__("n", 5)),
+    ("value type", TypeError, lambda r: r.__setitem__("n", None)),
+    ("value object", TypeError, lambda r: r["features"].append(object())),
     ("key type", TypeError, lambda r: r[5]),
     ("row type", TypeError, lambda r: r["staff"].append("Ann owner")),
     ("cell type", TypeError, lambda r: r["staff"][0].__setitem__("name", None)),
@@ -161,3 +162,37 @@ def test_a_released_node_reads_as_nothing(doc):
     assert upstream.kind is None
     with pytest.raises(TypeError):
         upstream["primary"] = "db9"
+
+
+@pytest.mark.parametrize("get, text", [
+    (lambda r: r.node("name"), "<vesk.String %d 'order service'>"),
+    (lambda r: r.node("notes"), "<vesk.String %d 'line one\\nline \"two\"\\ttabbed'>"),
+    (lambda r: r, "<vesk.Block %d len=8>"),
+    (lambda r: r["upstream"], "<vesk.Block %d len=3>"),
+    (lambda r: r["features"], "<vesk.Array %d len=3>"),
+    (lambda r: r["staff"], "<vesk.Table %d len=3>"),
+    (lambda r: r["staff"][0], "<vesk.Row %d len=3>"),
+    (lambda r: r["quotas"], "<vesk.KeyedTable %d len=2>"),
+], ids=["string", "escaped string", "root", "block", "array", "table", "row", "keyed table"])
+def test_repr_names_kind_handle_and_content(service, get, text):
+    node = get(service.root)
+    assert repr(node) == text % node._handle
+
+
+def test_repr_shortens_long_strings_and_tells_unusable_nodes():
+    doc = vesk.Document()
+    doc.root["long"] = "x" * 100
+    doc.root["b"] = {}
+    long, block = doc.root.node("long"), doc.root["b"]
+    assert repr(long) == "<vesk.String %d '%s'...>" % (long._handle, "x" * 40)
+    assert repr(doc) == "<vesk.Document 2 keys>"
+    del doc.root["b"]
+    assert repr(block) == "<vesk.Block %d released>" % block._handle
+    doc.root["s"] = "now here"  # takes the released slot
+    assert repr(block) == "<vesk.Block %d now string, 'now here'>" % block._handle
+    assert repr(vesk.Document.parse("a 1\n")) == "<vesk.Document 1 key>"
+    doc.order()
+    assert repr(long) == "<vesk.String %d (from before Document.order())>" % long._handle
+    doc.close()
+    assert repr(doc) == "<vesk.Document closed>"
+    assert repr(long) == "<vesk.String %d (document closed)>" % long._handle

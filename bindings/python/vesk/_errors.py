@@ -1,8 +1,11 @@
 """Exceptions, and the turning of the library's failures into them."""
 
-import ctypes
+from __future__ import annotations
 
-from ._native import INVALID, NOT_FOUND, OUT_OF_RANGE, WRONG_KIND, decode, lib, view
+import ctypes
+from typing import NoReturn
+
+from ._native import INVALID, NOT_FOUND, OUT_OF_RANGE, WRONG_KIND, Error, decode, lib, view
 
 
 class ParseError(ValueError):
@@ -15,7 +18,7 @@ class ParseError(ValueError):
     as "DuplicateKey".
     """
 
-    def __init__(self, message, code, line, column, offset):
+    def __init__(self, message: str, code: int, line: int, column: int, offset: int) -> None:
         super().__init__(message)
         self.message = message
         self.code = code
@@ -24,11 +27,11 @@ class ParseError(ValueError):
         self.offset = offset
 
     @property
-    def code_name(self):
+    def code_name(self) -> str:
         return decode(view(lib.vesk_parse_error_code_name(self.code)))
 
 
-def raise_from_record(err):
+def raise_from_record(err: Error) -> NoReturn:
     """Raises the failure held in a filled error record, clearing it. A parse
     error is the one with line >= 1; lack of memory comes as
     "exception: std::bad_alloc" or with no message at all."""
@@ -51,7 +54,7 @@ _STATUS_ERRORS = {
 }
 
 
-def check(status):
+def check(status: int) -> None:
     """Raises the exception of a status other than VESK_OK."""
     if status:
         kind, message = _STATUS_ERRORS.get(status, (ValueError, "status %d" % status))

@@ -5,10 +5,19 @@ variable VESK_LIBRARY; beside this package (the file copied into the
 package folder or its parent); on the system's library path.
 """
 
+from __future__ import annotations
+
 import ctypes
 import ctypes.util
 import os
 import sys
+from typing import Optional, Union
+
+# What the package takes as text (keys, comments, indents) and as a stored
+# value; a bool is an int, so both count as numbers.
+Text = Union[str, bytes]
+Scalar = Union[str, bytes, int, float]
+SCALARS = (str, bytes, bytearray, memoryview, int, float)
 
 if sys.platform == "win32":
     _FILE_NAME = "libvesk_ffi.dll"
@@ -40,7 +49,7 @@ class Error(ctypes.Structure):
     ]
 
 
-def _find():
+def _find() -> str:
     from_env = os.environ.get("VESK_LIBRARY")
     if from_env:
         return from_env
@@ -144,13 +153,13 @@ OK, INVALID, NOT_FOUND, WRONG_KIND, OUT_OF_RANGE = 0, 1, 2, 3, 4
 KIND_NONE, KIND_STRING, KIND_BLOCK, KIND_ARRAY, KIND_TABLE, KIND_KEYED_TABLE, KIND_ROW = 0, 2, 3, 4, 5, 6, 7
 
 
-def view(s):
+def view(s: Str) -> bytes:
     """Copies a borrowed view into bytes before any other call can end it.
     A view's pointer is never NULL and its length counts embedded NULs."""
     return ctypes.string_at(s.ptr, s.len) if s.len else b""
 
 
-def take(owned):
+def take(owned: OwnedStr) -> Optional[bytes]:
     """Copies an owned text into bytes and releases it; None when NULL."""
     if not owned.ptr:
         return None
@@ -160,7 +169,7 @@ def take(owned):
         lib.vesk_owned_str_free(ctypes.byref(owned))
 
 
-def encode(text):
+def encode(text: Text) -> bytes:
     """Text for the library: str as UTF-8 (surrogate escapes back to the bytes
     they stand for), bytes as they are."""
     if isinstance(text, str):
@@ -170,7 +179,23 @@ def encode(text):
     raise TypeError("expected str or bytes, got " + type(text).__name__)
 
 
-def decode(data):
+def encode_value(value: Scalar) -> bytes:
+    """A value to store as a string: text as encode() gives it, a bool as
+    "true" or "false", an int in decimal and a float as repr() writes it
+    ("2.5", "1e+100"), so that it reads back as the same number. int's and
+    float's own repr are called so that subclasses (enums) write as numbers."""
+    if isinstance(value, bool):
+        return b"true" if value else b"false"
+    if isinstance(value, int):
+        return int.__repr__(value).encode("ascii")
+    if isinstance(value, float):
+        return float.__repr__(value).encode("ascii")
+    if isinstance(value, (str, bytes, bytearray, memoryview)):
+        return encode(value)
+    raise TypeError("expected str, bytes, a number or a bool, got " + type(value).__name__)
+
+
+def decode(data: bytes) -> str:
     """Text from the library: UTF-8, any other byte kept as a surrogate escape
     so that encode() gives the same bytes back."""
     return data.decode("utf-8", "surrogateescape")

@@ -55,6 +55,7 @@ struct EditOptions {
     std::string value;
     bool valueIsVesk = false;
     bool valueIsRow = false;
+    bool column = false;  // rm: PATH names a column of a table
     bool write = false;
     bool stripByteOrderMark = false;  // set and rm; get leaves the mark alone
 };

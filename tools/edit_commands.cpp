@@ -156,7 +156,8 @@ int runRemove(const EditOptions& options) {
     Source source;
     const Doc doc = load(options.file, source, markFor(options));
     if (!doc) return kFailed;
-    const std::string why = removeAtPath(doc.get(), splitPath(options.path));
+    const std::vector<std::string> path = splitPath(options.path);
+    const std::string why = options.column ? removeColumnAtPath(doc.get(), path) : removeAtPath(doc.get(), path);
     if (!why.empty()) {
         reportNotFound(source, why);
         return kFailed;

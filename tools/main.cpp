@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
     rmCmd->footer(kPathHelp);
     rmCmd->add_option("FILE", rm.file, "the document")->type_name("")->required();
     rmCmd->add_option("PATH", rm.path, "what to remove")->type_name("")->required();
+    rmCmd->add_flag("--column", rm.column, "PATH is TABLE.COLUMN: remove the column from the table and every row");
     rmCmd->add_flag("-w,--write", rm.write, "rewrite the file in place, atomically, instead of printing it");
     rmCmd->add_flag("--strip-bom", rm.stripByteOrderMark, "remove a byte-order mark at the start of the file (else refused)");
     addIndent(rmCmd, rm.text, kIndentKeepHelp);

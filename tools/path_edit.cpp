@@ -1,5 +1,6 @@
 #include "path_edit.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -251,12 +252,86 @@ std::string removeAtPath(vesk_doc* doc, const std::vector<std::string>& path) {
             if (!parsePosition(part, pos)) return notPosition(path, last);
             status = kind == VESK_KIND_ARRAY ? vesk_array_remove(doc, node, pos) : vesk_table_row_remove(doc, node, pos);
             break;
-        case VESK_KIND_ROW:
+        case VESK_KIND_ROW: {
+            std::vector<std::string> column(path.begin(), path.end() - 2);
+            column.push_back(part);
             return "a cell cannot be removed, since every row has every column of its table: " +
-                   joinPath(path, path.size()) + " (set it to \"\" instead)";
+                   joinPath(path, path.size()) + " (set it to \"\" instead, or remove the column from every row with --column " +
+                   joinPath(column, column.size()) + ")";
+        }
         default: return where(path, last) + " is a string: it has no part '" + part + "'";
     }
     return status == VESK_OK ? "" : "nothing at " + joinPath(path, path.size());
+}
+
+std::string removeColumnAtPath(vesk_doc* doc, const std::vector<std::string>& path) {
+    if (path.size() < 2) return "--column: PATH names a column of a table: TABLE.COLUMN";
+    const std::vector<std::string> tablePath(path.begin(), path.end() - 1);
+    Found found;
+    std::string why;
+    if (!resolve(doc, tablePath, found, why)) return why;
+    const vesk_node table = found.node;
+    const vesk_kind kind = vesk_node_kind(doc, table);
+    const bool keyed = kind == VESK_KIND_KEYED_TABLE;
+    if (found.isCell || (kind != VESK_KIND_TABLE && !keyed)) {
+        return "--column: " + where(tablePath, tablePath.size()) + " is not a table or keyed table";
+    }
+    const std::vector<std::string> columns = columnsOf(doc, table);
+    const std::string& column = path.back();
+    if (std::find(columns.begin(), columns.end(), column) == columns.end()) {
+        return "no column '" + column + "' in " + where(tablePath, tablePath.size());
+    }
+    Found parent;
+    const std::vector<std::string> parentPath(tablePath.begin(), tablePath.end() - 1);
+    if (!resolve(doc, parentPath, parent, why)) return why;
+
+    // Everything is read before the first change, which ends the views.
+    std::vector<std::string> kept;
+    for (const std::string& c : columns) {
+        if (c != column) kept.push_back(c);
+    }
+    struct OldRow {
+        std::string key, comment;
+        std::vector<std::string> cells;
+    };
+    std::vector<OldRow> rows;
+    const uint64_t count = keyed ? vesk_keyed_table_row_count(doc, table) : vesk_table_row_count(doc, table);
+    for (uint64_t r = 0; r < count; ++r) {
+        const vesk_node row = keyed ? vesk_keyed_table_row_at(doc, table, r) : vesk_table_row_at(doc, table, r);
+        OldRow old{keyed ? std::string(viewText(vesk_keyed_table_row_key_at(doc, table, r))) : std::string(),
+                   std::string(viewText(vesk_row_comment_get(doc, row))), {}};
+        for (const std::string& c : kept) old.cells.emplace_back(viewText(vesk_row_get(doc, row, c.data(), c.size())));
+        rows.push_back(std::move(old));
+    }
+    const std::string comment(viewText(vesk_node_comment_get(doc, table)));
+    const std::string header(viewText(vesk_node_header_comment_get(doc, table)));
+
+    const vesk_node rebuilt = keyed ? vesk_new_keyed_table(doc) : vesk_new_table(doc);
+    if (!rebuilt || vesk_node_comment_set(doc, rebuilt, comment.data(), comment.size()) != VESK_OK ||
+        vesk_node_header_comment_set(doc, rebuilt, header.data(), header.size()) != VESK_OK) {
+        return kNoMemory;
+    }
+    for (const std::string& c : kept) {
+        const vesk_status status = keyed ? vesk_keyed_table_col_append(doc, rebuilt, c.data(), c.size())
+                                         : vesk_table_col_append(doc, rebuilt, c.data(), c.size());
+        if (status != VESK_OK) return kNoMemory;
+    }
+    for (const OldRow& old : rows) {
+        const vesk_node row = newRow(doc, kept, old.cells);
+        if (!row || vesk_row_comment_set(doc, row, old.comment.data(), old.comment.size()) != VESK_OK) return kNoMemory;
+        const vesk_status status = keyed ? vesk_keyed_table_row_set(doc, rebuilt, old.key.data(), old.key.size(), row)
+                                         : vesk_table_row_append(doc, rebuilt, row);
+        if (status != VESK_OK) return kNoMemory;
+    }
+    const std::string& place = tablePath.back();
+    uint64_t pos = 0;
+    vesk_status status = VESK_INVALID;
+    if (vesk_node_kind(doc, parent.node) == VESK_KIND_BLOCK) {
+        status = vesk_map_set(doc, parent.node, place.data(), place.size(), rebuilt);
+    } else if (parsePosition(place, pos)) {
+        status = vesk_array_set(doc, parent.node, pos, rebuilt);
+    }
+    return status == VESK_OK ? "" : kNoMemory;
 }
 
 }  // namespace vesk_tool

@@ -34,4 +34,11 @@ std::string setAtPath(vesk_doc* doc, const std::vector<std::string>& path, const
 // empty on success.
 std::string removeAtPath(vesk_doc* doc, const std::vector<std::string>& path);
 
+// Removes the column that `path` (TABLE.COLUMN) names from a table or keyed
+// table and from each of its rows, keeping every comment. The table is
+// rebuilt without it and put in its place (the C interface has no way to
+// drop a column from a table's list). The reason on failure, empty on
+// success; the document is unchanged on failure, save for the lack of memory.
+std::string removeColumnAtPath(vesk_doc* doc, const std::vector<std::string>& path);
+
 }  // namespace vesk_tool

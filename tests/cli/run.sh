@@ -185,6 +185,11 @@ rm edit.vesk name.first
 rm bom.vesk name
 rm --strip-bom bom.vesk name
 rm edit.vesk staff.0.role
+rm --column sample.vesk staff.phone
+rm --column edit.vesk quotas.reads
+rm --column edit.vesk staff.x
+rm --column edit.vesk name.x
+rm --column edit.vesk staff
 CASES
 
 table json <<'CASES'

@@ -44,6 +44,12 @@ CASES = [
      'staff [\n name role\n Ann owner\n Bo oncall\n Cy ""\n]'),
     ("fill sets a keyed row", lambda r: r["limits"].set_row("partial", {"rps": "1"}, fill=""), None,
      'limits [\n key rps burst\n full 10 20\n partial 1 ""\n]'),
+    ("add a column to a table with rows", lambda r: r["staff"].add_column("email"), ValueError,
+     "row 0 of table 'staff' would lack the new column 'email'"),
+    ("add a column to a keyed table with rows", lambda r: r["limits"].add_column("x"), ValueError,
+     "row 'full' of table 'limits' would lack the new column 'x'"),
+    ("fill adds a column", lambda r: r["limits"].add_column("x", fill=0), None,
+     "limits [\n key rps burst x\n full 10 20 0\n]"),
     ("setting a known cell", lambda r: r["staff"][0].__setitem__("role", "lead"), None,
      "staff [\n name role\n Ann lead\n Bo oncall\n]"),
 ]

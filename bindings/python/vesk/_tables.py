@@ -195,11 +195,27 @@ def _adopt(table: _Tabular, row: RowValue, handle: int, append_column: Callable[
             check(append_column(doc, table._handle, name, len(name)))
 
 
+def _add_column(table: _Tabular, name: bytes, fill: Optional[Scalar], append_column: Callable[..., int]) -> None:
+    """Appends a column, giving each row that lacks it the cell `fill`."""
+    doc = table._doc()
+    rows = [table[i] for i in range(len(table))] if isinstance(table, Table) else list(typing.cast(KeyedTable, table).values())
+    lacking = [row for row in rows if name not in row._names(doc)]
+    if lacking and fill is None:
+        raise ValueError("vesk: %s would lack the new column %r: every row carries every column (fill='' fills it)"
+                         % (_row_label(table, _place(table, lacking[0]._handle)), decode(name)))
+    if lacking:
+        text = encode_value(typing.cast(Scalar, fill))
+        for row in lacking:
+            check(lib.vesk_row_set(doc, row._handle, name, len(name), text, len(text)))
+    check(append_column(doc, table._handle, name, len(name)))
+
+
 class Table(_Tabular, typing.Sequence[Row]):
     """A table: a sequence of Row, with its `columns`. Rows are appended or
     assigned as Row objects of the same document or as mappings of column to
     cell value, whose cells must be exactly the columns (ValueError, and the
-    table is unchanged); append(mapping, fill='') fills the missing ones. A
+    table is unchanged); append(mapping, fill='') fills the missing ones, and
+    add_column(name, fill='') gives the rows the new column. A
     table without columns or rows takes the first row's columns. Equal to a
     list or tuple of mappings of the same cells."""
 
@@ -211,10 +227,10 @@ class Table(_Tabular, typing.Sequence[Row]):
     def columns(self) -> List[str]:
         return _columns(self, lib.vesk_table_col_count, lib.vesk_table_col_name)
 
-    def add_column(self, name: Text) -> None:
-        """Appends a column name; rows are not touched."""
-        data = encode(name)
-        check(lib.vesk_table_col_append(self._doc(), self._handle, data, len(data)))
+    def add_column(self, name: Text, fill: Optional[Scalar] = None) -> None:
+        """Appends a column name. Rows that lack it get the cell `fill`;
+        without `fill`, ValueError when there are any (nothing changes)."""
+        _add_column(self, encode(name), fill, lib.vesk_table_col_append)
 
     @overload
     def __getitem__(self, index: int) -> Row: ...
@@ -268,10 +284,10 @@ class KeyedTable(_Tabular, typing.MutableMapping[str, Row]):
     def columns(self) -> List[str]:
         return _columns(self, lib.vesk_keyed_table_col_count, lib.vesk_keyed_table_col_name)
 
-    def add_column(self, name: Text) -> None:
-        """Appends a column name; rows are not touched."""
-        data = encode(name)
-        check(lib.vesk_keyed_table_col_append(self._doc(), self._handle, data, len(data)))
+    def add_column(self, name: Text, fill: Optional[Scalar] = None) -> None:
+        """Appends a column name. Rows that lack it get the cell `fill`;
+        without `fill`, ValueError when there are any (nothing changes)."""
+        _add_column(self, encode(name), fill, lib.vesk_keyed_table_col_append)
 
     def __getitem__(self, key: Text) -> Row:
         data = encode(key)

@@ -180,6 +180,30 @@ namespace Vesk
         }
 
         internal abstract ulong ColumnCount { get; }
+
+        internal abstract uint RowAt(ulong position);
+
+        // Appends a column, giving each row that lacks it the cell `fill`.
+        internal void AddColumnFilling(string name, string fill)
+        {
+            List<Row> lacking = new List<Row>();
+            for (ulong i = 0; i < RowCount; i++)
+            {
+                Row row = new Row(Document, RowAt(i), this);
+                if (!row.Names().Contains(name)) lacking.Add(row);
+            }
+            if (lacking.Count != 0 && fill == null)
+                throw new ArgumentException("vesk: " + Label(this, Place(lacking[0].Handle)) + " would lack the new column '" + name
+                                            + "': every row carries every column (a fill of \"\" fills it)");
+            byte[] column = Utf8.Encode(name);
+            if (lacking.Count != 0)
+            {
+                byte[] text = Utf8.Encode(fill);
+                foreach (Row row in lacking)
+                    Failure.Check(Native.vesk_row_set(Doc(), row.Handle, column, (ulong)column.Length, text, (ulong)text.Length));
+            }
+            Failure.Check(AppendColumn(column));
+        }
     }
 
     // A table: column names and rows. A row added or set must carry exactly
@@ -200,12 +224,10 @@ namespace Vesk
             }
         }
 
-        // Appends a column name; rows are not touched.
-        public void AddColumn(string name)
-        {
-            byte[] text = Utf8.Encode(name);
-            Failure.Check(Native.vesk_table_col_append(Doc(), Handle, text, (ulong)text.Length));
-        }
+        // Appends a column name. Rows that lack it get the cell `fill`;
+        // when it is null, ArgumentException if there are any (nothing
+        // changes).
+        public void AddColumn(string name, string fill = null) { AddColumnFilling(name, fill); }
 
         public int Count { get { return checked((int)Native.vesk_table_row_count(Doc(), Handle)); } }
 
@@ -257,6 +279,8 @@ namespace Vesk
 
         internal override ulong ColumnCount { get { return Native.vesk_table_col_count(Doc(), Handle); } }
 
+        internal override uint RowAt(ulong position) { return Native.vesk_table_row_at(Doc(), Handle, position); }
+
         internal override List<string> RowColumns(uint without) { return Distinct(Columns); }
 
         internal override string Place(uint row)
@@ -286,12 +310,10 @@ namespace Vesk
             }
         }
 
-        // Appends a column name; rows are not touched.
-        public void AddColumn(string name)
-        {
-            byte[] text = Utf8.Encode(name);
-            Failure.Check(Native.vesk_keyed_table_col_append(Doc(), Handle, text, (ulong)text.Length));
-        }
+        // Appends a column name. Rows that lack it get the cell `fill`;
+        // when it is null, ArgumentException if there are any (nothing
+        // changes).
+        public void AddColumn(string name, string fill = null) { AddColumnFilling(name, fill); }
 
         public int Count { get { return checked((int)Native.vesk_keyed_table_row_count(Doc(), Handle)); } }
 
@@ -356,6 +378,8 @@ namespace Vesk
         internal override ulong RowCount { get { return Native.vesk_keyed_table_row_count(Doc(), Handle); } }
 
         internal override ulong ColumnCount { get { return Native.vesk_keyed_table_col_count(Doc(), Handle); } }
+
+        internal override uint RowAt(ulong position) { return Native.vesk_keyed_table_row_at(Doc(), Handle, position); }
 
         internal override List<string> RowColumns(uint without)
         {

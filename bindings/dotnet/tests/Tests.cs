@@ -371,6 +371,12 @@ internal static class Tests
                     null, "staff [\n name role\n Ann owner\n Bo oncall\n Cy \"\"\n]"),
                 Tuple.Create<string, Action<Block>, Type, string>("fill sets a keyed row", r => ((KeyedTable)r["limits"]).Set("partial", Cells("rps", "1"), ""),
                     null, "limits [\n key rps burst\n full 10 20\n partial 1 \"\"\n]"),
+                Tuple.Create<string, Action<Block>, Type, string>("add a column to a table with rows", r => ((Table)r["staff"]).AddColumn("email"),
+                    typeof(ArgumentException), "row 0 of table 'staff' would lack the new column 'email'"),
+                Tuple.Create<string, Action<Block>, Type, string>("add a column to a keyed table with rows", r => ((KeyedTable)r["limits"]).AddColumn("x"),
+                    typeof(ArgumentException), "row 'full' of table 'limits' would lack the new column 'x'"),
+                Tuple.Create<string, Action<Block>, Type, string>("fill adds a column", r => ((KeyedTable)r["limits"]).AddColumn("x", "0"),
+                    null, "limits [\n key rps burst x\n full 10 20 0\n]"),
                 Tuple.Create<string, Action<Block>, Type, string>("set a known cell", r => ((Table)r["staff"])[0]["role"] = "lead",
                     null, "staff [\n name role\n Ann lead\n Bo oncall\n]"),
             };

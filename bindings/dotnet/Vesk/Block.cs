@@ -32,8 +32,16 @@ namespace Vesk
         public bool TryGetValue(string key, out Node value)
         {
             byte[] k = Utf8.Encode(key);
-            value = Document.Wrap(Native.vesk_map_get(Doc(), Handle, k, (ulong)k.Length));
+            value = Named(Document.Wrap(Native.vesk_map_get(Doc(), Handle, k, (ulong)k.Length)), key);
             return value != null;
+        }
+
+        // A table read under the key names it so in error messages.
+        private static Node Named(Node value, string key)
+        {
+            TabularNode table = value as TabularNode;
+            if (table != null) table.Name = key;
+            return value;
         }
 
         public bool ContainsKey(string key)
@@ -76,7 +84,7 @@ namespace Vesk
             for (int i = 0; i < Count; i++)
             {
                 string key = Utf8.Decode(Native.vesk_map_key_at(Doc(), Handle, (ulong)i));
-                yield return new KeyValuePair<string, Node>(key, Document.Wrap(Native.vesk_map_value_at(Doc(), Handle, (ulong)i)));
+                yield return new KeyValuePair<string, Node>(key, Named(Document.Wrap(Native.vesk_map_value_at(Doc(), Handle, (ulong)i)), key));
             }
         }
 

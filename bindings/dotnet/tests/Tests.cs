@@ -5,6 +5,8 @@ using System;
 using System.Collections.Generic;
 using System.IO;
 using System.Linq;
+using System.Reflection;
+using System.Runtime.InteropServices;
 using System.Text;
 using Vesk;
 
@@ -50,6 +52,25 @@ internal static class Tests
             throw new Exception("expected " + typeof(TException).Name + ", got " + e.GetType().Name + ": " + e.Message);
         }
         throw new Exception("expected " + typeof(TException).Name + ", nothing thrown");
+    }
+
+    [DllImport("libvesk_ffi")]
+    private static extern uint vesk_row_remove(IntPtr doc, uint row, byte[] col, ulong len);
+
+    // Removes a row's cell through the C interface, as the binding refuses
+    // to: the way to a table whose row disagrees with its columns.
+    private static void RemoveCellBehindTheBinding(Document doc, Row row, string column)
+    {
+        SafeHandle handle = (SafeHandle)typeof(Document).GetField("handle", BindingFlags.NonPublic | BindingFlags.Instance).GetValue(doc);
+        byte[] name = Encoding.UTF8.GetBytes(column);
+        Equal(0u, vesk_row_remove(handle.DangerousGetHandle(), row.Handle, name, (ulong)name.Length), "status");
+    }
+
+    private static Dictionary<string, string> Cells(params string[] pairs)
+    {
+        var cells = new Dictionary<string, string>();
+        for (int i = 0; i < pairs.Length; i += 2) cells.Add(pairs[i], pairs[i + 1]);
+        return cells;
     }
 
     private const string Text = "name svc\n\nupstream {\n  primary db1\n}\n\nfeatures [\n  audit\n  tracing\n]\n\n"
@@ -262,8 +283,9 @@ internal static class Tests
                 Table staff = (Table)root["staff"];
                 staff.RemoveAt(1);
                 staff[0]["role"] = "boss";
-                True(staff[0].Remove("role") && !staff[0].Remove("role"), "Row.Remove");
                 staff[0]["role"] = "owner";
+                Row free = doc.NewRow(Cells("role", "boss"));
+                True(free.Remove("role") && !free.Remove("role"), "Row.Remove");
                 KeyedTable quotas = (KeyedTable)root["quotas"];
                 quotas["pro"] = doc.NewRow(new Dictionary<string, string> { { "reads", "1000" } });
                 True(quotas.Remove("free") && !quotas.Remove("free"), "KeyedTable.Remove");
@@ -308,12 +330,94 @@ internal static class Tests
             using (Document doc = new Document())
             {
                 Table t = doc.NewTable("a", "b");
-                t.Add(doc.NewRow(new Dictionary<string, string> { { "a", "1" } }));
+                t.Add(doc.NewRow(new Dictionary<string, string> { { "a", "1" }, { "b", "0" } }));
                 doc.Root["t"] = t;
+                RemoveCellBehindTheBinding(doc, t[0], "b");
                 True(Throws<VeskException>(() => doc.Dump()).Message.StartsWith("exception: "), "message");
                 Throws<VeskException>(() => t.Dump());
                 t[0]["b"] = "2";
                 Equal("t [\n a b\n 1 2\n]\n", doc.Dump(" "));
+            }
+        });
+
+        Test("rows keep to their table, and a refused edit changes nothing", () =>
+        {
+            const string rows = "staff [\n name role\n Ann owner\n Bo oncall\n]\n\nlimits [\n key rps burst\n full 10 20\n]\n";
+            // Each edit, the exception it throws (null: the edit is taken),
+            // and words of the message, or of the text after the edit.
+            var cases = new List<Tuple<string, Action<Block>, Type, string>>
+            {
+                Tuple.Create<string, Action<Block>, Type, string>("set unknown cell", r => ((Table)r["staff"])[1]["email"] = "x",
+                    typeof(ArgumentException), "row 1 of table 'staff' has no column 'email' (its columns: name, role)"),
+                Tuple.Create<string, Action<Block>, Type, string>("set unknown keyed cell", r => ((KeyedTable)r["limits"])["full"]["c"] = "3",
+                    typeof(ArgumentException), "row 'full' of table 'limits' has no column 'c'"),
+                Tuple.Create<string, Action<Block>, Type, string>("delete a cell", r => ((Table)r["staff"])[1].Remove("role"),
+                    typeof(InvalidOperationException), "row 1 of table 'staff' must keep its cell 'role': every row carries every column"),
+                Tuple.Create<string, Action<Block>, Type, string>("append missing a column", r => ((Table)r["staff"]).Add(Cells("name", "Cy")),
+                    typeof(ArgumentException), "row 2 of table 'staff' lacks column 'role'"),
+                Tuple.Create<string, Action<Block>, Type, string>("append with an extra column",
+                    r => ((Table)r["staff"]).Add(Cells("name", "Cy", "role", "x", "email", "e")),
+                    typeof(ArgumentException), "row 2 of table 'staff' has no column 'email'"),
+                Tuple.Create<string, Action<Block>, Type, string>("set a Row missing a column",
+                    r => ((Table)r["staff"])[0] = r.Document.NewRow(Cells("role", "x")),
+                    typeof(ArgumentException), "row 0 of table 'staff' lacks column 'name'"),
+                Tuple.Create<string, Action<Block>, Type, string>("keyed new row missing a column",
+                    r => ((KeyedTable)r["limits"])["partial"] = r.Document.NewRow(Cells("rps", "1")),
+                    typeof(ArgumentException), "row 'partial' of table 'limits' lacks column 'burst'"),
+                Tuple.Create<string, Action<Block>, Type, string>("keyed row with an extra column",
+                    r => ((KeyedTable)r["limits"]).Set("full", Cells("rps", "1", "burst", "2", "x", "3")),
+                    typeof(ArgumentException), "row 'full' of table 'limits' has no column 'x'"),
+                Tuple.Create<string, Action<Block>, Type, string>("fill appends", r => ((Table)r["staff"]).Add(Cells("name", "Cy"), ""),
+                    null, "staff [\n name role\n Ann owner\n Bo oncall\n Cy \"\"\n]"),
+                Tuple.Create<string, Action<Block>, Type, string>("fill sets a keyed row", r => ((KeyedTable)r["limits"]).Set("partial", Cells("rps", "1"), ""),
+                    null, "limits [\n key rps burst\n full 10 20\n partial 1 \"\"\n]"),
+                Tuple.Create<string, Action<Block>, Type, string>("add a column to a table with rows", r => ((Table)r["staff"]).AddColumn("email"),
+                    typeof(ArgumentException), "row 0 of table 'staff' would lack the new column 'email'"),
+                Tuple.Create<string, Action<Block>, Type, string>("add a column to a keyed table with rows", r => ((KeyedTable)r["limits"]).AddColumn("x"),
+                    typeof(ArgumentException), "row 'full' of table 'limits' would lack the new column 'x'"),
+                Tuple.Create<string, Action<Block>, Type, string>("fill adds a column", r => ((KeyedTable)r["limits"]).AddColumn("x", "0"),
+                    null, "limits [\n key rps burst x\n full 10 20 0\n]"),
+                Tuple.Create<string, Action<Block>, Type, string>("set a known cell", r => ((Table)r["staff"])[0]["role"] = "lead",
+                    null, "staff [\n name role\n Ann lead\n Bo oncall\n]"),
+            };
+            foreach (var c in cases)
+            {
+                using (Document doc = Document.Parse(rows))
+                {
+                    string before = doc.Dump(" ");
+                    if (c.Item3 == null)
+                    {
+                        c.Item2(doc.Root);
+                        True(doc.Dump(" ").Contains(c.Item4), c.Item1 + ": " + doc.Dump(" "));
+                        continue;
+                    }
+                    Exception thrown = null;
+                    try { c.Item2(doc.Root); }
+                    catch (Exception e) { thrown = e; }
+                    True(thrown != null && thrown.GetType() == c.Item3, c.Item1 + ": threw " + (thrown == null ? "nothing" : thrown.GetType().Name));
+                    True(thrown.Message.Contains(c.Item4), c.Item1 + ": message " + thrown.Message);
+                    Equal(before, doc.Dump(" "), c.Item1);
+                }
+            }
+        });
+
+        Test("a table without columns takes the first row's; a free row any cell", () =>
+        {
+            using (Document doc = new Document())
+            {
+                Row row = doc.NewRow(Cells("a", "1"));
+                row["b"] = "2";
+                row.Remove("a");
+                Table t = doc.NewTable();
+                t.Add(row);
+                doc.Root["t"] = t;
+                Equal("b", string.Join(" ", t.Columns));
+                KeyedTable k = doc.NewKeyedTable();
+                k.Set("r", Cells("x", "1"));
+                doc.Root["k"] = k;
+                Equal("x", string.Join(" ", k.Columns));
+                True(Throws<ArgumentException>(() => row["c"] = "3").Message.Contains("row 0 of the table has no column 'c'"), "message");
+                Equal("t [\n b\n 2\n]\n\nk [\n key x\n r 1\n]\n", doc.Dump(" "));
             }
         });
 

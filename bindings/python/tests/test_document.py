@@ -6,6 +6,8 @@ import stat
 import pytest
 
 import vesk
+from vesk._errors import check
+from vesk._native import lib
 
 
 def test_service_edits_write_back_as_the_c_interface_does(service_path, edited_text):
@@ -83,9 +85,17 @@ def test_load_failures(tmp_path):
     assert str(caught.value).startswith(str(bad) + ":2:")
 
 
+def _ragged(doc):
+    """A table whose row lacks column b, made through the C interface, as
+    the binding refuses to make one."""
+    doc.root["t"] = table = doc.new_table(["a", "b"], [{"a": "1", "b": "2"}])
+    check(lib.vesk_row_remove(doc._ptr, table[0]._handle, b"b", 1))
+    return table
+
+
 def test_writing_a_row_that_disagrees_with_its_table_raises():
     doc = vesk.Document()
-    doc.root["t"] = table = doc.new_table(["a", "b"], [{"a": "1"}])
+    table = _ragged(doc)
     with pytest.raises(ValueError, match="^exception: "):
         doc.dump()
     with pytest.raises(ValueError, match="^exception: "):
@@ -168,7 +178,7 @@ def _fail_replace(monkeypatch, doc):
 
 
 def _ragged_row(monkeypatch, doc):
-    doc.root["t"] = doc.new_table(["a", "b"], [{"a": "1"}])
+    _ragged(doc)
 
 
 def _interrupted_write(monkeypatch, doc):

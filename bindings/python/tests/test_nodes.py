@@ -113,9 +113,11 @@ def test_mapping_and_sequence_protocols(doc):
     assert list(quotas) == ["pro"] and quotas["pro"]["reads"] == "1000"
     del root["upstream"]
     assert list(root) == ["name", "features", "staff", "quotas"]
-    row["extra"] = ""
-    assert row["extra"] == ""
-    del row["extra"]
+    free = doc.new_row({"name": "Di"})
+    free["extra"] = ""
+    assert free["extra"] == ""
+    del free["extra"]
+    assert free == {"name": "Di"}
 
 
 def _raises(exc, fn):

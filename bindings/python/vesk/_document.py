@@ -10,7 +10,7 @@ import typing
 from typing import Any, Callable, Dict, Iterable, Mapping, Optional, Tuple, Union
 
 from . import _native as n
-from . import _nodes
+from . import _nodes, _tables
 from ._errors import check, raise_from_record
 from ._native import SCALARS, Error, Scalar, Text, decode, encode, encode_value, lib, take
 from ._nodes import Array, Block, Node, String, Value, _weights
@@ -273,9 +273,10 @@ class Document:
         return handle
 
 
-# Node annotations name Document, which _nodes cannot import (it imports
-# _nodes): given here so that typing.get_type_hints() resolves them.
+# Node annotations name Document, which _nodes and _tables cannot import
+# (it imports them): given here so that typing.get_type_hints() resolves them.
 _nodes.Document = Document  # type: ignore[attr-defined]
+_tables.Document = Document  # type: ignore[attr-defined]
 
 
 def _create_beside(folder: str, name: str) -> Tuple[str, int]:

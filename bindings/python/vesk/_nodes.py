@@ -185,6 +185,17 @@ class _Sequence(_Container):
         check(lib.vesk_node_header_comment_set(self._doc(), self._handle, data, len(data)))
 
 
+class _Tabular(_Sequence):
+    """Tables and keyed tables: a node object that knows the table's name,
+    its key in the block it was read from, names it in error messages."""
+
+    __slots__ = ("_name",)
+
+    def __init__(self, document: Document, handle: int, name: Optional[str] = None) -> None:
+        super().__init__(document, handle)
+        self._name = name
+
+
 def _position(index: int, length: int) -> int:
     """A Python index (negative from the end) as a position, or IndexError."""
     if not isinstance(index, int):
@@ -243,7 +254,10 @@ class Block(_Container, typing.MutableMapping[str, Union[str, Node]]):
         handle = lib.vesk_map_get(self._doc(), self._handle, data, len(data))
         if not handle:
             raise KeyError(key)
-        return self._document._wrap(handle)
+        node = self._document._wrap(handle)
+        if isinstance(node, _Tabular):
+            node._name = key if isinstance(key, str) else decode(encode(key))
+        return node
 
     def __getitem__(self, key: Text) -> Union[str, Node]:
         return _value(self.node(key))

@@ -3,9 +3,21 @@
 // Ownership. `vesk::document` owns one `vesk_doc*` and frees it when
 // destroyed; it moves and never copies. Node references (`node`, `string`,
 // `block`, `array`, `table`, `keyed_table`, `row`) are two words, a document
-// pointer and a handle: they own nothing, copy freely, and are valid while
-// their document lives and the node is not released (replaced, removed, or
-// renumbered by `document::order`).
+// pointer and a handle (a row reached through its table adds the table's
+// handle): they own nothing, copy freely, and are valid while their document
+// lives and the node is not released (replaced, removed, or renumbered by
+// `document::order`).
+//
+// Rows and columns. Every row of a table carries exactly the table's
+// columns, or the document cannot be written; the C interface accepts such
+// rows, this header refuses them at once with `vesk::column_error` and
+// changes nothing. The columns of a table are its own; those of a keyed
+// table are its first row's cell names (what the writer puts in every row),
+// or its own columns while it has no rows. A table without columns checks
+// nothing. Checked: setting or removing a cell of a row reached through its
+// table, and attaching a row (push, set). A row taken before it was attached
+// (from `new_row`) does not know its table: reach it through the table to
+// edit it.
 //
 // Text. Functions taking text take `std::string_view` (any bytes, embedded
 // NULs included). Functions returning `std::string_view` return a view of
@@ -25,6 +37,7 @@
 #ifndef VESK_HPP
 #define VESK_HPP
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -100,6 +113,23 @@ private:
     std::uint32_t column_;
     std::uint64_t offset_;
 };
+
+// An edit refused because a table's rows would no longer carry exactly its
+// columns: a cell set for a column the table lacks, a cell of a column
+// removed, a row attached with a column missing or extra, a column added to
+// a table that has rows. The document is as it was. what() names the row
+// (its position in a table, its key in a keyed table) and the column.
+class column_error : public error {
+public:
+    explicit column_error(const std::string &message) : error(message) {}
+};
+
+// Asks push and set to give a row an empty cell for each of the table's
+// columns it lacks, instead of refusing it.
+struct fill_missing_t {
+    explicit fill_missing_t() = default;
+};
+inline constexpr fill_missing_t fill_missing{};
 
 // A setter refused: the status is VESK_INVALID, VESK_NOT_FOUND,
 // VESK_WRONG_KIND or VESK_OUT_OF_RANGE.
@@ -177,6 +207,93 @@ inline std::string take(vesk_owned_str out, vesk_error &err) {
         ~release() { vesk_owned_str_free(s); }
     } guard{&out};
     return std::string(out.ptr, static_cast<std::size_t>(out.len));
+}
+
+// The columns every row of `container` must carry, as views into the
+// document (valid until it changes); empty when nothing is checked: not a
+// table or keyed table, or one without columns.
+inline std::vector<std::string_view> columns_of(const vesk_doc *doc, vesk_node container) {
+    std::vector<std::string_view> names;
+    switch (vesk_node_kind(doc, container)) {
+    case VESK_KIND_TABLE:
+        for (std::uint64_t i = 0, n = vesk_table_col_count(doc, container); i < n; ++i)
+            names.push_back(view(vesk_table_col_name(doc, container, i)));
+        break;
+    case VESK_KIND_KEYED_TABLE:
+        if (vesk_node first = vesk_keyed_table_row_at(doc, container, 0)) {
+            for (std::uint64_t i = 0, n = vesk_row_col_count(doc, first); i < n; ++i)
+                names.push_back(view(vesk_row_col_name_at(doc, first, i)));
+        } else {
+            for (std::uint64_t i = 0, n = vesk_keyed_table_col_count(doc, container); i < n; ++i)
+                names.push_back(view(vesk_keyed_table_col_name(doc, container, i)));
+        }
+        break;
+    default: break;
+    }
+    return names;
+}
+
+inline bool has_name(const std::vector<std::string_view> &names, std::string_view name) noexcept {
+    for (std::string_view n : names)
+        if (n == name) return true;
+    return false;
+}
+
+inline bool row_has_cell(const vesk_doc *doc, vesk_node row, std::string_view name) noexcept {
+    for (std::uint64_t i = 0, n = vesk_row_col_count(doc, row); i < n; ++i)
+        if (view(vesk_row_col_name_at(doc, row, i)) == name) return true;
+    return false;
+}
+
+// "name, role": the columns for a message.
+inline std::string joined(const std::vector<std::string_view> &names) {
+    std::string text;
+    for (std::string_view n : names) {
+        if (!text.empty()) text += ", ";
+        text += n;
+    }
+    return text;
+}
+
+// "row 1 of the table" or "row 'pro' of the keyed table": `row`, found in
+// `container` by handle (positions count from 0, as table::operator[]).
+inline std::string row_name(const vesk_doc *doc, vesk_node container, vesk_node row) {
+    if (vesk_node_kind(doc, container) == VESK_KIND_KEYED_TABLE) {
+        for (std::uint64_t i = 0, n = vesk_keyed_table_row_count(doc, container); i < n; ++i)
+            if (vesk_keyed_table_row_at(doc, container, i) == row)
+                return "row '" + std::string(view(vesk_keyed_table_row_key_at(doc, container, i))) +
+                       "' of the keyed table";
+        return "a row of the keyed table";
+    }
+    for (std::uint64_t i = 0, n = vesk_table_row_count(doc, container); i < n; ++i)
+        if (vesk_table_row_at(doc, container, i) == row) return "row " + std::to_string(i) + " of the table";
+    return "a row of the table";
+}
+
+// Checks that the free row `row`, about to become `place` ("row 2 of the
+// table"), carries exactly `columns`: throws column_error for its first cell
+// (in cell order) that names no column, else for the first column it lacks,
+// unless `fill` is set; then gives it an empty cell for each column it lacks.
+// Nothing is changed before every check has passed.
+inline void fit_row(vesk_doc *doc, vesk_node row, const std::vector<std::string_view> &columns,
+                    const std::string &place, bool fill) {
+    if (columns.empty()) return;
+    for (std::uint64_t i = 0, n = vesk_row_col_count(doc, row); i < n; ++i) {
+        std::string_view name = view(vesk_row_col_name_at(doc, row, i));
+        if (!has_name(columns, name))
+            throw column_error(place + " has no column '" + std::string(name) + "' (its columns: " +
+                               joined(columns) + ")");
+    }
+    std::vector<std::string> missing;
+    for (std::string_view column : columns) {
+        if (row_has_cell(doc, row, column) || std::find(missing.begin(), missing.end(), column) != missing.end())
+            continue;
+        if (!fill)
+            throw column_error(place + " lacks column '" + std::string(column) + "' (its columns: " +
+                               joined(columns) + ")");
+        missing.emplace_back(column);
+    }
+    for (const std::string &column : missing) check(vesk_row_set(doc, row, column.data(), column.size(), "", 0));
 }
 
 // Positions 0..size of a container, read through `element`: the shared shape of
@@ -396,8 +513,18 @@ struct cell {
 class row : public node {
 public:
     static constexpr vesk::kind node_kind = vesk::kind::row;
-    using node::node;
     using iterator = detail::position_iterator<row, cell>;
+
+    row() noexcept = default;
+    // A row whose table is unknown (free-standing, or taken with node::as):
+    // its cells are not checked against any columns.
+    row(vesk_doc *doc, vesk_node handle) noexcept : node(doc, handle) {}
+    // A row of the table or keyed table `container`, whose cell edits are
+    // checked against its columns.
+    row(vesk_doc *doc, vesk_node handle, vesk_node container) noexcept : node(doc, handle), container_(container) {}
+
+    // The table or keyed table this row was reached through; 0 when unknown.
+    vesk_node container() const noexcept { return container_; }
 
     std::uint64_t size() const noexcept { return vesk_row_col_count(doc_, handle_); }
     bool empty() const noexcept { return size() == 0; }
@@ -413,14 +540,46 @@ public:
         return detail::view(vesk_row_get(doc_, handle_, column.data(), column.size()));
     }
     // Sets the cell in place, or appends it when the column is not there.
+    // Throws column_error when the row's table has no such column.
     void set(std::string_view column, std::string_view value) const {
+        if (checked()) {
+            const std::vector<std::string_view> columns = detail::columns_of(doc_, container_);
+            if (!columns.empty() && !detail::has_name(columns, column))
+                throw column_error(detail::row_name(doc_, container_, handle_) + " has no column '" +
+                                   std::string(column) + "' (its columns: " + detail::joined(columns) + ")");
+        }
         detail::check(vesk_row_set(doc_, handle_, column.data(), column.size(), value.data(), value.size()));
     }
-    // Removes the cell; false when the column is not there.
+    // Removes the cell; false when the column is not there. Throws
+    // column_error when the cell is one of its table's columns.
     bool erase(std::string_view column) const {
+        if (checked() && detail::row_has_cell(doc_, handle_, column)) {
+            const std::vector<std::string_view> columns = detail::columns_of(doc_, container_);
+            if (detail::has_name(columns, column))
+                throw column_error(detail::row_name(doc_, container_, handle_) + " must keep its cell '" +
+                                   std::string(column) + "': every row carries every column");
+        }
         return detail::removed(vesk_row_remove(doc_, handle_, column.data(), column.size()));
     }
+
+private:
+    // Whether edits are checked: a live row reached through its table (a
+    // released one is left to the C function to refuse).
+    bool checked() const noexcept { return container_ != 0 && vesk_node_kind(doc_, handle_) == VESK_KIND_ROW; }
+
+    vesk_node container_ = 0;
 };
+
+namespace detail {
+
+// Whether `r`, to attach to a table, is checked against its columns: a row
+// of this document not known to be attached already (anything else the C
+// function refuses with its status).
+inline bool attachable_row(const vesk_doc *doc, const row &r) noexcept {
+    return r.doc() == doc && r.container() == 0 && vesk_node_kind(doc, r.handle()) == VESK_KIND_ROW;
+}
+
+} // namespace detail
 
 class table : public sequence_node {
 public:
@@ -432,23 +591,52 @@ public:
     std::string_view column(std::uint64_t pos) const noexcept {
         return detail::view(vesk_table_col_name(doc_, handle_, pos));
     }
+    // Appends a column. Throws column_error when the table has rows, which
+    // would lack it; a column already there may be added again (it counts
+    // once).
     void add_column(std::string_view name) const {
+        if (!empty() && !detail::has_name(detail::columns_of(doc_, handle_), name))
+            throw column_error("the table has rows: adding column '" + std::string(name) +
+                               "' would leave them without it");
         detail::check(vesk_table_col_append(doc_, handle_, name.data(), name.size()));
     }
 
     std::uint64_t size() const noexcept { return vesk_table_row_count(doc_, handle_); }
     bool empty() const noexcept { return size() == 0; }
-    row element(std::uint64_t pos) const noexcept { return row(doc_, vesk_table_row_at(doc_, handle_, pos)); }
+    row element(std::uint64_t pos) const noexcept {
+        return row(doc_, vesk_table_row_at(doc_, handle_, pos), handle_);
+    }
     // The row at `pos`; the null reference past the end.
     row operator[](std::uint64_t pos) const noexcept { return element(pos); }
     iterator begin() const noexcept { return {*this, 0}; }
     iterator end() const noexcept { return {*this, size()}; }
 
-    void push(row r) const { detail::check(vesk_table_row_append(doc_, handle_, attachable(r))); }
-    // Replaces (and releases) the row at `pos`.
-    void set(std::uint64_t pos, row r) const { detail::check(vesk_table_row_set(doc_, handle_, pos, attachable(r))); }
+    // Appends a free row. Throws column_error when its cells are not exactly
+    // the table's columns; with fill_missing, the columns it lacks are
+    // given empty cells first.
+    void push(row r) const { attach(r, false); }
+    void push(row r, fill_missing_t) const { attach(r, true); }
+    // Replaces (and releases) the row at `pos`, checked as push does.
+    void set(std::uint64_t pos, row r) const { replace(pos, r, false); }
+    void set(std::uint64_t pos, row r, fill_missing_t) const { replace(pos, r, true); }
     // Removes and releases the row at `pos`.
     void erase(std::uint64_t pos) const { detail::check(vesk_table_row_remove(doc_, handle_, pos)); }
+
+private:
+    void attach(row r, bool fill) const {
+        vesk_node h = attachable(r);
+        if (detail::attachable_row(doc_, r))
+            detail::fit_row(doc_, h, detail::columns_of(doc_, handle_), "row " + std::to_string(size()) + " of the table",
+                            fill);
+        detail::check(vesk_table_row_append(doc_, handle_, h));
+    }
+    void replace(std::uint64_t pos, row r, bool fill) const {
+        vesk_node h = attachable(r);
+        if (pos < size() && detail::attachable_row(doc_, r))
+            detail::fit_row(doc_, h, detail::columns_of(doc_, handle_), "row " + std::to_string(pos) + " of the table",
+                            fill);
+        detail::check(vesk_table_row_set(doc_, handle_, pos, h));
+    }
 };
 
 // One row of a keyed table with its key (a view).
@@ -476,23 +664,33 @@ public:
     bool empty() const noexcept { return size() == 0; }
     keyed_row element(std::uint64_t pos) const noexcept {
         return {detail::view(vesk_keyed_table_row_key_at(doc_, handle_, pos)),
-                vesk::row(doc_, vesk_keyed_table_row_at(doc_, handle_, pos))};
+                vesk::row(doc_, vesk_keyed_table_row_at(doc_, handle_, pos), handle_)};
     }
     iterator begin() const noexcept { return {*this, 0}; }
     iterator end() const noexcept { return {*this, size()}; }
 
     // The row under the key; the null reference when absent.
     vesk::row find(std::string_view key) const noexcept {
-        return vesk::row(doc_, vesk_keyed_table_row_get(doc_, handle_, key.data(), key.size()));
+        return vesk::row(doc_, vesk_keyed_table_row_get(doc_, handle_, key.data(), key.size()), handle_);
     }
-    // Stores the row under the key (replacing and releasing the row there,
-    // or appending).
-    void set(std::string_view key, vesk::row r) const {
-        detail::check(vesk_keyed_table_row_set(doc_, handle_, key.data(), key.size(), attachable(r)));
-    }
+    // Stores a free row under the key (replacing and releasing the row
+    // there, or appending). Throws column_error when its cells are not
+    // exactly the table's columns (the first row's cell names); with
+    // fill_missing, the columns it lacks are given empty cells first.
+    void set(std::string_view key, vesk::row r) const { store(key, r, false); }
+    void set(std::string_view key, vesk::row r, fill_missing_t) const { store(key, r, true); }
     // Removes and releases the row; false when the key is absent.
     bool erase(std::string_view key) const {
         return detail::removed(vesk_keyed_table_row_remove(doc_, handle_, key.data(), key.size()));
+    }
+
+private:
+    void store(std::string_view key, vesk::row r, bool fill) const {
+        vesk_node h = attachable(r);
+        if (detail::attachable_row(doc_, r))
+            detail::fit_row(doc_, h, detail::columns_of(doc_, handle_),
+                            "row '" + std::string(key) + "' of the keyed table", fill);
+        detail::check(vesk_keyed_table_row_set(doc_, handle_, key.data(), key.size(), h));
     }
 };
 
@@ -591,7 +789,8 @@ public:
     vesk::block root() const noexcept { return vesk::block(doc_, vesk_doc_root(doc_)); }
 
     // The whole document as canonical text, each level indented by `indent`.
-    // Throws error when a table row disagrees with its columns.
+    // Throws error when a table row disagrees with its columns (possible
+    // only through the C interface or a row edited before it was attached).
     std::string dump(std::string_view indent = "\t") const {
         vesk_error err{};
         return detail::take(vesk_doc_serialize(doc_, indent.data(), indent.size(), &err), err);

@@ -163,12 +163,14 @@ TEST(HppDocument, LoadFailuresAreNotParseErrors) {
     }
 }
 
+// The header refuses such a row (see columns_test.cpp); the C interface
+// accepts it, and writing then fails.
 TEST(HppDocument, WritingARowThatDisagreesWithItsTableThrows) {
     vesk::document doc;
     vesk::table t = doc.new_table();
     t.add_column("a");
     t.add_column("b");
-    t.push(doc.new_row({{"a", "1"}}));
+    ASSERT_EQ(vesk_table_row_append(doc.get(), t.handle(), doc.new_row({{"a", "1"}}).handle()), VESK_OK);
     doc.root().set("t", t);
     EXPECT_THROW(doc.dump(), vesk::error);
     EXPECT_THROW(t.dump(), vesk::error);

@@ -389,16 +389,19 @@ TEST(StoreReader, AgreesOnDataAndCorpus) {
     for (const std::string& text : seedTexts()) EXPECT_EQ(disagreement(text), "") << shown(text);
 }
 
+// Random mutations per test; fewer under the sanitizers, which are slower.
+#ifdef VESK_SANITIZED
+constexpr int kMutationRounds = 2000;
+#else
+constexpr int kMutationRounds = 20000;
+#endif
+
 TEST(StoreReader, AgreesOnMutations) {
     std::vector<std::string> seeds = seedTexts();
     for (const Named& c : errorCorners()) seeds.push_back(c.text);
     const std::string bytes = " \t\n\r\"#[]{}\\key";
     std::mt19937 rng(17);
-#ifdef VESK_SANITIZED
-    const int rounds = 2000;
-#else
-    const int rounds = 20000;
-#endif
+    const int rounds = kMutationRounds;
     for (int i = 0; i < rounds; ++i) {
         std::string text = seeds[rng() % seeds.size()];
         const int edits = 1 + static_cast<int>(rng() % 4);
@@ -485,11 +488,7 @@ TEST(StoreReader, AgreesOnMutationsAimedAtErrors) {
     const std::vector<std::string> seeds = validSeeds();
     ASSERT_FALSE(seeds.empty());
     std::mt19937 rng(29);
-#ifdef VESK_SANITIZED
-    const int rounds = 2000;
-#else
-    const int rounds = 20000;
-#endif
+    const int rounds = kMutationRounds;
     for (int i = 0; i < rounds; ++i) {
         std::string text = seeds[rng() % seeds.size()];
         const int edits = 1 + static_cast<int>(rng() % 2);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "diagnostics.h"
+#include "text/byte_classes.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -92,10 +93,9 @@ namespace {
 bool isReservedKeyError(const vesk_error& err, std::string_view text) {
     if (err.code != 0 && err.code != 9) return false;  // UnexpectedToken, KeyInBlock
     if (err.offset > text.size() || text.substr(err.offset, 3) != "key") return false;
+    // The whole word, by the reader's own rule of which bytes make a word.
     const std::size_t after = err.offset + 3;
-    if (after == text.size()) return true;
-    const char c = text[after];
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '#' || c == '"' || c == '{' || c == '[';
+    return after == text.size() || !vesk::isWordByte(text[after]);
 }
 
 }  // namespace

@@ -21,6 +21,12 @@
  * Owned texts and messages come from the C heap (malloc) and go back with
  * vesk_owned_str_free, vesk_free or vesk_error_clear.
  *
+ * Windows. The DLL uses the universal C runtime (UCRT), as programs built
+ * with Visual Studio 2015 and later do: a FILE* given to vesk_doc_parse_fp
+ * must come from that runtime. Whatever the caller's runtime, memory the
+ * library returns goes back only through the library's own functions above,
+ * never through the caller's free().
+ *
  * Text arguments are a pointer and a length in bytes; a NULL pointer stands
  * for the empty text whatever the length. No exception crosses this
  * interface: every failure is a status, a 0 or empty result, or the error
@@ -159,11 +165,15 @@ VESK_API vesk_doc *vesk_doc_parse(const char *text, uint64_t text_len, const cha
 
 /* Parses the file at path (NUL-terminated, opened "rb"), the path being the
  * source name. Fails with "path is null", "could not open: " + path, or
- * "file read error" when reading fails after the file was opened. */
+ * "file read error" when reading fails after the file was opened. On
+ * Windows a path that is valid UTF-8 is opened through the wide-character
+ * functions, so any file name can be given in UTF-8; any other path is read
+ * in the ANSI code page (an ASCII path is the same either way). */
 VESK_API vesk_doc *vesk_doc_parse_file(const char *path, vesk_error *err);
 
 /* Parses what remains of an open stream, read in 4096-byte chunks until a
- * short read. The stream is neither closed, rewound nor cleared. Fails with
+ * short read. On Windows the stream must be one of the universal C runtime
+ * (see the top of this file). The stream is neither closed, rewound nor cleared. Fails with
  * "fp is null", or "file read error" when the stream's error indicator is
  * set after reading. Lack of memory: "exception: " and the reason. */
 VESK_API vesk_doc *vesk_doc_parse_fp(FILE *fp, const char *source_name, vesk_error *err);

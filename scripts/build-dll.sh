@@ -1,7 +1,9 @@
 #!/bin/sh
 # Cross-builds the 64-bit Windows DLL (build-dll/bin/libvesk_ffi.dll, with
-# vesk.exe beside it), runs its checks under wine (among them a document
-# nested a million levels deep on a 1 MiB main-thread stack), then packs the
+# vesk.exe beside it) against the universal C runtime, runs its checks under
+# wine (among them a document nested a million levels deep on a 1 MiB
+# main-thread stack, a caller's FILE*, and file names outside the ANSI code
+# page), then packs the
 # download for Windows users: build-dll/vesk-VERSION-win64.zip with the DLL,
 # its import library, a .def file for MSVC's lib tool, vesk.h, vesk.exe and a
 # README.
@@ -9,7 +11,7 @@ set -e
 cd "$(dirname "$0")/.."
 scripts/setup.sh --dll
 export WINEDEBUG=-all WINEPREFIX="${WINEPREFIX:-$PWD/build-dll/wine}"
-cmake -S . -B build-dll -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B build-dll -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-ucrt.cmake -DCMAKE_BUILD_TYPE=Release \
     -DVESK_BUILD_TESTS=OFF
 cmake --build build-dll
 ctest --test-dir build-dll --output-on-failure --no-tests=error

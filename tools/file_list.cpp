@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "diagnostics.h"
+#include "platform.h"
 
 namespace vesk_tool {
 
@@ -12,7 +13,7 @@ namespace fs = std::filesystem;
 
 bool isFolder(const std::string& path) {
     std::error_code ec;
-    return path != "-" && fs::is_directory(fs::path(path), ec);
+    return path != "-" && fs::is_directory(nativePath(path), ec);
 }
 
 std::vector<std::string> expandFolders(const std::vector<std::string>& paths, bool& ok) {
@@ -22,13 +23,14 @@ std::vector<std::string> expandFolders(const std::vector<std::string>& paths, bo
             files.push_back(path);
             continue;
         }
+        const fs::path extension = nativePath(".vesk");
         std::vector<std::string> found;
         std::error_code ec;
-        fs::recursive_directory_iterator walk(fs::path(path), fs::directory_options::none, ec);
+        fs::recursive_directory_iterator walk(nativePath(path), fs::directory_options::none, ec);
         for (; !ec && walk != fs::recursive_directory_iterator(); walk.increment(ec)) {
             std::error_code kindError;
-            if (walk->path().extension() == ".vesk" && walk->is_regular_file(kindError)) {
-                found.push_back(walk->path().string());
+            if (walk->path().extension() == extension && walk->is_regular_file(kindError)) {
+                found.push_back(utf8Name(walk->path()));
             }
         }
         if (ec) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "diagnostics.h"
+#include "platform.h"
 #include "text/byte_classes.h"
 
 #ifndef _WIN32
@@ -67,7 +68,7 @@ bool readSource(const std::string& path, Source& source) {
     source.path = path;
     source.name = path == "-" ? "<stdin>" : path;
     source.text.clear();
-    std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    std::FILE* in = path == "-" ? stdin : openFile(path, "rb");
     if (!in) {
         reportError(source.name, "cannot open: " + systemReason(errno));
         return false;

@@ -12,6 +12,7 @@
 
 #include "commands.h"
 #include "diagnostics.h"
+#include "platform.h"
 
 using namespace vesk_tool;
 
@@ -77,7 +78,7 @@ const char kPathHelp[] =
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** nativeArgv) {
 #ifdef SIGXFSZ
     // Past a file size limit a write then fails with EFBIG and is reported,
     // and the temporary file of an in-place rewrite is removed, instead of
@@ -89,6 +90,13 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
+    useUtf8Console();
+    // Names and values in UTF-8 whatever the system's code page.
+    std::vector<std::string> arguments = utf8Arguments(argc, nativeArgv);
+    std::vector<char*> argvInUtf8;
+    for (std::string& a : arguments) argvInUtf8.push_back(a.data());
+    argc = static_cast<int>(argvInUtf8.size());
+    char** argv = argvInUtf8.data();
     CLI::App app{"vesk: format, check, query, edit, sort and convert vesk documents.\n"
                  "FILE '-' or absent reads standard input. Exit status: 0 success, "
                  "1 a document could not be read, found or written, 2 a usage error.",

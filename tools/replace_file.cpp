@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "diagnostics.h"
+#include "platform.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -37,12 +38,15 @@ std::pair<std::string, std::string> splitPath(const std::string& path) {
 
 #ifdef _WIN32
 
+using FileInfo = struct _stat64;
+int readInfo(const std::string& path, FileInfo& info) { return _wstat64(widePath(path).c_str(), &info); }
+
 // Opens a new file beside the original, named after it and the process.
 int createTemporary(const std::string& path, std::string& tempPath) {
     const auto [dir, base] = splitPath(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = dir + "." + base + ".vesk-" + std::to_string(_getpid()) + "-" + std::to_string(attempt);
-        const int fd = _open(tempPath.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+        const int fd = _wopen(widePath(tempPath).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -50,17 +54,22 @@ int createTemporary(const std::string& path, std::string& tempPath) {
 
 std::string resolveLinks(const std::string& path) { return path; }
 bool syncToDisk(int fd) { return _commit(fd) == 0; }
-bool copyPermissions(int, const std::string& tempPath, const struct stat& original) {
-    return _chmod(tempPath.c_str(), static_cast<int>(original.st_mode & (_S_IREAD | _S_IWRITE))) == 0;
+bool copyPermissions(int, const std::string& tempPath, const FileInfo& original) {
+    return _wchmod(widePath(tempPath).c_str(), static_cast<int>(original.st_mode & (_S_IREAD | _S_IWRITE))) == 0;
 }
 bool moveOver(const std::string& from, const std::string& to) {
-    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    if (MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
     errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
     return false;
 }
 void syncFolder(const std::string&) {}
 
 #else
+
+using FileInfo = struct stat;
+int readInfo(const std::string& path, FileInfo& info) { return stat(path.c_str(), &info); }
 
 int createTemporary(const std::string& path, std::string& tempPath) {
     const auto [dir, base] = splitPath(path);
@@ -82,7 +91,7 @@ bool syncToDisk(int fd) { return fsync(fd) == 0; }
 // The owner is kept where the user may give the file away (root may); else
 // the new file belongs to whoever rewrote it. The owner goes first since
 // changing it clears the set-user-ID and set-group-ID bits.
-bool copyPermissions(int fd, const std::string&, const struct stat& original) {
+bool copyPermissions(int fd, const std::string&, const FileInfo& original) {
     if (fchown(fd, original.st_uid, original.st_gid) != 0 && errno != EPERM) return false;
     return fchmod(fd, original.st_mode & 07777) == 0;
 }
@@ -104,8 +113,8 @@ void syncFolder(const std::string& path) {
 
 bool replaceFile(const std::string& path, const std::function<bool(Output&)>& produce) {
     const std::string target = resolveLinks(path);
-    struct stat original {};
-    if (stat(target.c_str(), &original) != 0) {
+    FileInfo original{};
+    if (readInfo(target, original) != 0) {
         reportError(path, "cannot rewrite: " + systemReason(errno));
         return false;
     }
@@ -119,7 +128,7 @@ bool replaceFile(const std::string& path, const std::function<bool(Output&)>& pr
     if (!file) {
         reportError(path, "cannot write: " + systemReason(errno));
         close(fd);
-        std::remove(tempPath.c_str());
+        removeFile(tempPath);
         return false;
     }
     Output out(file, path);
@@ -135,7 +144,7 @@ bool replaceFile(const std::string& path, const std::function<bool(Output&)>& pr
         ok = false;
     }
     if (!ok) {
-        std::remove(tempPath.c_str());
+        removeFile(tempPath);
         return false;
     }
     syncFolder(target);

@@ -5,6 +5,7 @@
 
 #include "ffi/boundary.h"
 #include "ffi/document.h"
+#include "ffi/open_file.h"
 #include "text/store_reader.h"
 
 namespace {
@@ -42,7 +43,7 @@ VESK_API vesk_doc* vesk_doc_parse(const char* text, uint64_t text_len, const cha
 VESK_API vesk_doc* vesk_doc_parse_file(const char* path, vesk_error* err) {
     return reporting<vesk_doc*>(err, nullptr, [&]() -> vesk_doc* {
         if (!path) return fail(err, "path is null");
-        std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+        std::unique_ptr<std::FILE, FileCloser> file(vesk::openForReading(path));
         if (!file) return fail(err, std::string("could not open: ") + path);
         std::string text;
         char chunk[65536];

@@ -152,7 +152,8 @@ TEST(Conventions, ViewsOfTheSameDocumentAreValidArguments) {
         SCOPED_TRACE(name);
         std::string out[2];
         for (int copied = 0; copied < 2; ++copied) {
-            Doc d{vesk_doc_parse(kText, sizeof kText - 1, nullptr, nullptr)};
+            Doc d{};
+            d.doc = vesk_doc_parse(kText, sizeof kText - 1, nullptr, nullptr);
             ASSERT_NE(d.doc, nullptr);
             d.root = vesk_doc_root(d.doc);
             for (auto [h, key] : {std::pair{&d.a, "a"}, {&d.b, "b"}, {&d.blk, "blk"}, {&d.tab, "tab"}, {&d.kt, "kt"}}) {

@@ -107,7 +107,9 @@ TEST(HppDocument, ParseErrorsCarryCodePositionAndMessage) {
             // ends there when the error stands on an empty last line).
             const std::string what = e.what();
             EXPECT_TRUE(what.empty() || what.back() != '\n') << what;
-            if (e.message().find('\0') == std::string::npos) EXPECT_EQ(what, e.message().substr(0, what.size()));
+            if (e.message().find('\0') == std::string::npos) {
+                EXPECT_EQ(what, e.message().substr(0, what.size()));
+            }
         }
     }
 }

@@ -82,6 +82,46 @@ def compare_table(runs):
     return out
 
 
+SMALL_SIZES = ((512, "0.5 KB"), (16384, "16 KB"), (65536, "64 KB"))
+
+
+def us(run):
+    return f"{ns(run) / 1e3:,.2f} µs"
+
+
+def small_table(runs):
+    """Small documents: time ratios, sizes, and heap and faults per parse."""
+    out = []
+    for what, vesk, peer, label in (
+            ("parse + free", "BM_SmallParseVesk", "BM_SmallParseRapidjson",
+             "`vesk_doc_parse` + `vesk_doc_free` / RapidJSON `Document::Parse` + delete"),
+            ("write", "BM_SmallSerializeVesk", "BM_SmallSerializeRapidjson",
+             "`vesk_doc_serialize` / RapidJSON `Writer`")):
+        for size, name in SMALL_SIZES:
+            a, b = runs.get((vesk, size)), runs.get((peer, size))
+            if a and b:
+                out.append((f"{what}, {name} ({a['bytes']:,.0f} bytes): {label}", us(a), us(b),
+                             ratio(ns(a), ns(b))))
+    rows = []
+    for size, name in SMALL_SIZES:
+        a, b = runs.get(("BM_SmallHeapVesk", size)), runs.get(("BM_SmallHeapRapidjson", size))
+        if a and b:
+            rows.append(f"| {name} | {a['allocations']:,.0f} / {b['allocations']:,.0f} | "
+                        f"{a['held_bytes'] / 1e3:,.1f} KB / {b['held_bytes'] / 1e3:,.1f} KB | "
+                        f"{a['peak_bytes'] / 1e3:,.1f} KB / {b['peak_bytes'] / 1e3:,.1f} KB | "
+                        f"{a['faults_per_parse']:.2f} / {b['faults_per_parse']:.2f} |")
+    table = []
+    if out:
+        table = ["| small documents: A / B | A | B | ratio A / B |", "|---|---:|---:|---:|"]
+        table += [f"| {a} | {b} | {c} | {d} |" for a, b, c, d in out]
+    if rows:
+        if table:
+            table.append("")
+        table += ["| one parse, vesk / RapidJSON | heap blocks | held | peak | page faults |",
+                  "|---|---:|---:|---:|---:|"] + rows
+    return table
+
+
 EDITS = [
     ("BM_EditMapSet", "`vesk_new_string` + `vesk_map_set`, block of N keys"),
     ("BM_EditArrayPush", "`vesk_new_string` + `vesk_array_push`, array of N items"),
@@ -129,7 +169,7 @@ def main():
     print(f"Run of {context['date']} on {context['num_cpus']} CPUs at {context['mhz_per_cpu']} MHz "
           f"(load average {', '.join(f'{x:.2f}' for x in context.get('load_avg', []))}); "
           "times are medians of CPU time.\n")
-    for table in (compare_table(runs), edit_tables(runs)):
+    for table in (compare_table(runs), small_table(runs), edit_tables(runs)):
         if table:
             print("\n".join(table))
             print()

@@ -14,8 +14,10 @@ using vesk::reporting;
 // Parses `text` into a new document; throws the first ParseError, or
 // std::bad_alloc.
 vesk_doc* parseToDocument(std::string_view text, const char* sourceName) {
-    auto doc = std::make_unique<vesk_doc>();
-    vesk::readDocument(text, sourceName ? std::string_view(sourceName) : std::string_view(), doc->store);
+    // Read straight into the new document's store: building an empty
+    // store first and swapping cost 3 heap blocks per parse.
+    std::unique_ptr<vesk_doc> doc = vesk_doc::forText(text.size());
+    vesk::readFreshDocument(text, sourceName ? std::string_view(sourceName) : std::string_view(), doc->store);
     return doc.release();
 }
 

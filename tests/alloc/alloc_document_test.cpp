@@ -32,6 +32,21 @@ const std::string& realisticText() {
     return text;
 }
 
+// The realistic document and a block of 3000 entries, some quoted with
+// escapes: enough to outgrow the room a parsed document starts in, the
+// reader's scratch buffer and the first chunks of its arenas, so that their
+// every growth fails in turn too.
+const std::string& largeText() {
+    static const std::string text = [] {
+        std::string t = realisticText() + "\nmany_entries {\n";
+        for (int i = 0; i < 3000; ++i) {
+            t += "  key" + std::to_string(i) + " \"a longer value, \\\"quoted\\\" " + std::to_string(i) + "\"\n";
+        }
+        return t + "}\n";
+    }();
+    return text;
+}
+
 // The message of a call that ran out of memory.
 std::string outOfMemoryMessage() { return std::string("exception: ") + std::bad_alloc().what(); }
 
@@ -87,36 +102,39 @@ bool armed(std::size_t n, F&& call) {
 }  // namespace
 
 TEST(AllocationFailure, ParseFromMemory) {
-    const std::string expected = [] {
-        vesk_doc* doc = parseRealistic();
-        std::string text = written(doc);
-        vesk_doc_free(doc);
-        return text;
-    }();
-    const std::size_t injected = failEachAllocation([&](std::size_t n) {
-        vesk_doc* doc = nullptr;
-        vesk_error err{};
-        const bool failed = armed(n, [&] {
-            doc = vesk_doc_parse(realisticText().data(), realisticText().size(), "name", &err);
+    for (const std::string* text : {&realisticText(), &largeText()}) {
+        const std::string expected = [&] {
+            vesk_doc* doc = vesk_doc_parse(text->data(), text->size(), nullptr, nullptr);
+            EXPECT_NE(doc, nullptr);
+            std::string written_ = written(doc);
+            vesk_doc_free(doc);
+            return written_;
+        }();
+        const std::size_t injected = failEachAllocation([&](std::size_t n) {
+            vesk_doc* doc = nullptr;
+            vesk_error err{};
+            const bool failed = armed(n, [&] { doc = vesk_doc_parse(text->data(), text->size(), "name", &err); });
+            if (doc) {
+                EXPECT_EQ(written(doc), expected) << n;
+            } else {
+                EXPECT_TRUE(failed) << messageOf(err);
+                EXPECT_EQ(messageOf(err), outOfMemoryMessage()) << n;
+                EXPECT_EQ(err.line, 0u) << n;
+            }
+            vesk_error_clear(&err);
+            vesk_doc_free(doc);
+            return failed;
         });
-        if (doc) {
-            EXPECT_EQ(written(doc), expected) << n;
-        } else {
-            EXPECT_TRUE(failed) << messageOf(err);
-            EXPECT_EQ(messageOf(err), outOfMemoryMessage()) << n;
-            EXPECT_EQ(err.line, 0u) << n;
-        }
-        vesk_error_clear(&err);
-        vesk_doc_free(doc);
-        return failed;
-    });
-    EXPECT_GT(injected, 30u);  // the document's lists and bodies come from a few arena chunks
+        // A small document is one block with its room, and its comments;
+        // the large one outgrows the room and the scratch buffer.
+        EXPECT_GT(injected, text == &realisticText() ? 1u : 10u) << text->size();
+    }
 }
 
 TEST(AllocationFailure, ParseFromStream) {
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
-    ASSERT_EQ(std::fwrite(realisticText().data(), 1, realisticText().size(), file), realisticText().size());
+    ASSERT_EQ(std::fwrite(largeText().data(), 1, largeText().size(), file), largeText().size());
     const std::size_t injected = failEachAllocation([&](std::size_t n) {
         std::rewind(file);
         vesk_doc* doc = nullptr;
@@ -131,7 +149,7 @@ TEST(AllocationFailure, ParseFromStream) {
         return failed;
     });
     std::fclose(file);
-    EXPECT_GT(injected, 30u);
+    EXPECT_GT(injected, 20u);  // the text read, then the parse
 }
 
 TEST(AllocationFailure, SerializeDocumentAndNode) {

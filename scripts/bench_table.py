@@ -3,7 +3,9 @@
 
 Times are medians over the repetitions of CPU time (the machine is shared,
 so waiting for a core is left out); heap figures are counted in one run.
-Usage: bench_table.py FILE.json
+Usage: bench_table.py FILE.json [TOOL.json]
+TOOL.json holds the tool's peak resident memory in kilobytes per command
+and the size of the file it read ({"file_bytes": N, "check": KB, ...}).
 """
 import json
 import sys
@@ -54,6 +56,11 @@ def compare_table(runs):
         rows.append(("parse: `vesk_doc_parse` / simdjson DOM (anchor)", ms(parse), ms(simd), ratio(ns(parse), ns(simd))))
     if rj_parse and simd:
         rows.append(("parse: RapidJSON / simdjson DOM (anchor)", ms(rj_parse), ms(simd), ratio(ns(rj_parse), ns(simd))))
+    parse_file, read_file = get("BM_ParseFileVesk"), get("BM_ReadFile")
+    if parse_file and read_file and parse:
+        both = ns(read_file) + ns(parse)
+        rows.append(("parse a file: `vesk_doc_parse_file` / (reading the file + `vesk_doc_parse`)", ms(parse_file),
+                     f"{both / 1e6:,.1f} ms", ratio(ns(parse_file), both)))
     ser, rj_ser = get("BM_SerializeVesk"), get("BM_SerializeRapidjson")
     if ser and rj_ser:
         rows.append(("write: `vesk_doc_serialize` / RapidJSON `Writer`", ms(ser), ms(rj_ser), ratio(ns(ser), ns(rj_ser))))
@@ -72,6 +79,10 @@ def compare_table(runs):
         run = get(name)
         if run and parse:
             rows.append((f"{label} / `vesk_doc_parse`", ms(run), ms(parse), ratio(ns(run), ns(parse))))
+    file_heap = get("BM_HeapParseFileVesk")
+    if file_heap and heap:
+        rows.append(("peak heap during `vesk_doc_parse_file` / vesk held", mb(file_heap["peak_bytes"]),
+                     mb(heap["held_bytes"]), ratio(file_heap["peak_bytes"], heap["held_bytes"])))
     if order_heap and heap:
         rows.append(("peak heap during `vesk_doc_order` / vesk held", mb(order_heap["peak_bytes"]),
                      mb(heap["held_bytes"]), ratio(order_heap["peak_bytes"], heap["held_bytes"])))
@@ -162,14 +173,31 @@ def edit_tables(runs):
     return out
 
 
+def tool_table(path):
+    """Peak resident memory of the tool's commands, against the file's size."""
+    with open(path, encoding="utf-8") as f:
+        tool = json.load(f)
+    size = tool["file_bytes"]
+    out = [f"| `vesk` on the {size / 1e6:,.0f} MB file | peak resident | / file size |", "|---|---:|---:|"]
+    for command, label in (("check", "`check FILE`"), ("format", "`format FILE`"), ("json", "`json FILE`"),
+                           ("get", "`get FILE settings.region`")):
+        if command in tool:
+            kb = tool[command]
+            out.append(f"| {label} | {kb * 1024 / 1e6:,.1f} MB | **{kb * 1024 / size:.2f}** |")
+    return out
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: bench_table.py FILE.json")
+    if len(sys.argv) not in (2, 3):
+        sys.exit("usage: bench_table.py FILE.json [TOOL.json]")
     context, runs = load(sys.argv[1])
     print(f"Run of {context['date']} on {context['num_cpus']} CPUs at {context['mhz_per_cpu']} MHz "
           f"(load average {', '.join(f'{x:.2f}' for x in context.get('load_avg', []))}); "
           "times are medians of CPU time.\n")
-    for table in (compare_table(runs), small_table(runs), edit_tables(runs)):
+    tables = [compare_table(runs), small_table(runs), edit_tables(runs)]
+    if len(sys.argv) == 3:
+        tables.append(tool_table(sys.argv[2]))
+    for table in tables:
         if table:
             print("\n".join(table))
             print()

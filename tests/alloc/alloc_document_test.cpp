@@ -152,6 +152,25 @@ TEST(AllocationFailure, ParseFromStream) {
     EXPECT_GT(injected, 20u);  // the text read, then the parse
 }
 
+TEST(AllocationFailure, ParseFromFile) {
+    const std::string path = ::testing::TempDir() + "vesk_alloc_parse_file.vesk";
+    std::ofstream(path, std::ios::binary) << largeText();
+    const std::size_t injected = failEachAllocation([&](std::size_t n) {
+        vesk_doc* doc = nullptr;
+        vesk_error err{};
+        const bool failed = armed(n, [&] { doc = vesk_doc_parse_file(path.c_str(), &err); });
+        if (!doc) {
+            EXPECT_TRUE(failed) << messageOf(err);
+            EXPECT_EQ(messageOf(err), outOfMemoryMessage()) << n;
+        }
+        vesk_error_clear(&err);
+        vesk_doc_free(doc);
+        return failed;
+    });
+    std::remove(path.c_str());
+    EXPECT_GT(injected, 10u);
+}
+
 TEST(AllocationFailure, SerializeDocumentAndNode) {
     vesk_doc* doc = parseRealistic();
     ASSERT_NE(doc, nullptr);

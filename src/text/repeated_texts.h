@@ -20,7 +20,7 @@
 
 #include "base/compiler_hints.h"
 #include "store/node_store.h"
-#include "text/parse_scratch.h"
+#include "text/scratch.h"
 
 namespace vesk {
 
@@ -28,7 +28,7 @@ class RepeatedTexts {
 public:
     // A cache for reading `inputSize` bytes into `store`, which it must not
     // outlive, its table taken from `scratch`. Throws std::bad_alloc.
-    RepeatedTexts(NodeStore& store, std::size_t inputSize, ParseScratch& scratch)
+    RepeatedTexts(NodeStore& store, std::size_t inputSize, Scratch& scratch)
         : store_(store), scratch_(scratch) {
         // About one slot per 128 bytes of input, between 8 and 8192 slots
         // (256 KiB, well within a core's second-level cache): a small
@@ -131,7 +131,7 @@ private:
     }
 
     NodeStore& store_;
-    ParseScratch& scratch_;
+    Scratch& scratch_;
     Slot* slots_;
     std::size_t count_;
     unsigned shift_;

@@ -14,7 +14,7 @@
 #include "text/byte_classes.h"
 #include "text/comment_notes.h"
 #include "text/parse_error.h"
-#include "text/parse_scratch.h"
+#include "text/scratch.h"
 #include "text/repeated_texts.h"
 #include "text/token.h"
 
@@ -38,7 +38,7 @@ public:
     // `notes`, when not null, is told what becomes of each comment.
     // The reader's working memory comes from `scratch`, which must outlive it.
     Reader(std::string_view text, std::string_view sourceName, NodeStore& store, CommentNotes* notes,
-           ParseScratch& scratch)
+           Scratch& scratch)
         : source_(text), sourceName_(sourceName), p_(text.data()), end_(text.data() + text.size()),
           store_(store), texts_(store, text.size(), scratch), pending_(ScratchAllocator<char>(scratch)),
           open_(ScratchAllocator<Open>(scratch)), items_(ScratchAllocator<vesk_node>(scratch)),
@@ -813,7 +813,7 @@ void readDocument(std::string_view text, std::string_view sourceName, NodeStore&
 
 void readFreshDocument(std::string_view text, std::string_view sourceName, NodeStore& fresh) {
     alignas(8) char buffer[kScratchBytes];
-    ParseScratch scratch(buffer, sizeof buffer);
+    Scratch scratch(buffer, sizeof buffer);
     Reader(text, sourceName, fresh, nullptr, scratch).readAll();
     fresh.markBuiltInBulk();
 }
@@ -822,7 +822,7 @@ std::vector<CommentNote> readCommentNotes(std::string_view text) {
     NodeStore store{NodeStore::ForBulk{NodeStore::slotsToRead(text.size())}};
     CommentNotes notes(text);
     alignas(8) char buffer[kScratchBytes];
-    ParseScratch scratch(buffer, sizeof buffer);
+    Scratch scratch(buffer, sizeof buffer);
     Reader(text, {}, store, &notes, scratch).readAll();
     store.markBuiltInBulk();
     return notes.finish();

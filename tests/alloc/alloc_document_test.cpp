@@ -172,16 +172,25 @@ TEST(AllocationFailure, ParseFromFile) {
 }
 
 TEST(AllocationFailure, SerializeDocumentAndNode) {
+    // The realistic document, and one nested 60 levels deep, whose writing
+    // outgrows the stack buffer of the writer's work stack and the short
+    // string of its indentation.
+    std::string deep;
+    for (int i = 0; i < 60; ++i) deep += "level {\n";
+    deep += "k v\n";
+    for (int i = 0; i < 60; ++i) deep += "}\n";
+    vesk_doc* deepDoc = vesk_doc_parse(deep.data(), deep.size(), nullptr, nullptr);
+    ASSERT_NE(deepDoc, nullptr);
     vesk_doc* doc = parseRealistic();
     ASSERT_NE(doc, nullptr);
-    const std::string before = describeStore(doc->store);
     const vesk_node nested = vesk_map_get(doc, vesk_doc_root(doc), "nested", 6);
-    for (vesk_node node : {vesk_node(0), nested}) {
-        const std::string expected = take(vesk_node_serialize(doc, node, "  ", 2, nullptr));
+    for (const auto& [d, node] : {std::pair{doc, vesk_node(0)}, std::pair{doc, nested}, std::pair{deepDoc, vesk_node(0)}}) {
+        const std::string before = describeStore(d->store);
+        const std::string expected = take(vesk_node_serialize(d, node, "  ", 2, nullptr));
         const std::size_t injected = failEachAllocation([&](std::size_t n) {
             vesk_owned_str out{};
             vesk_error err{};
-            const bool failed = armed(n, [&] { out = vesk_node_serialize(doc, node, "  ", 2, &err); });
+            const bool failed = armed(n, [&] { out = vesk_node_serialize(d, node, "  ", 2, &err); });
             if (out.ptr) {
                 EXPECT_EQ(messageOf(err), "<none>") << n;
                 EXPECT_EQ(take(out), expected) << n;
@@ -190,16 +199,17 @@ TEST(AllocationFailure, SerializeDocumentAndNode) {
                 EXPECT_EQ(out.len, 0u) << n;
                 EXPECT_EQ(messageOf(err), outOfMemoryMessage()) << n;
             }
-            EXPECT_EQ(describeStore(doc->store), before) << n;
+            EXPECT_EQ(describeStore(d->store), before) << n;
             vesk_error_clear(&err);
             return failed;
         });
         // Writing from the store allocates little beyond its text, which is
-        // on the C heap: the work stack and the indentation, each failed in
-        // turn.
-        EXPECT_GE(injected, 2u) << node;
+        // on the C heap: for the deep document, the work stack and the
+        // indentation, each failed in turn.
+        if (d == deepDoc) EXPECT_GE(injected, 2u);
     }
     vesk_doc_free(doc);
+    vesk_doc_free(deepDoc);
 }
 
 TEST(AllocationFailure, EachOrdering) {

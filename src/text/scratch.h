@@ -1,6 +1,7 @@
-// ParseScratch: the working memory of one parse (the reader's stacks, its
-// pending comment, its cache of repeated texts), handed out first from a
-// fixed buffer the caller owns, usually on its stack, then from the heap.
+// Scratch: the working memory of one parse or one writing (the reader's
+// stacks, its pending comment, its cache of repeated texts; the writer's
+// stack), handed out first from a fixed buffer the caller owns, usually on
+// its stack, then from the heap.
 //
 // A small document's parse then asks the heap for nothing but what the
 // document keeps: the reader's working memory for the 0.6 KB configuration
@@ -21,12 +22,12 @@
 
 namespace vesk {
 
-class ParseScratch {
+class Scratch {
 public:
-    ParseScratch(void* buffer, std::size_t size) noexcept
+    Scratch(void* buffer, std::size_t size) noexcept
         : begin_(static_cast<char*>(buffer)), next_(begin_), end_(begin_ + size) {}
-    ParseScratch(const ParseScratch&) = delete;
-    ParseScratch& operator=(const ParseScratch&) = delete;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
 
     // Room for `bytes` bytes aligned to 8. Throws std::bad_alloc.
     void* allocate(std::size_t bytes) {
@@ -56,13 +57,13 @@ private:
     char* end_;
 };
 
-// A standard allocator drawing from a ParseScratch.
+// A standard allocator drawing from a Scratch.
 template <class T>
 class ScratchAllocator {
 public:
     using value_type = T;
 
-    explicit ScratchAllocator(ParseScratch& scratch) noexcept : scratch_(&scratch) {}
+    explicit ScratchAllocator(Scratch& scratch) noexcept : scratch_(&scratch) {}
     template <class U>
     ScratchAllocator(const ScratchAllocator<U>& other) noexcept : scratch_(other.scratch()) {}
 
@@ -72,14 +73,14 @@ public:
     }
     void deallocate(T* p, std::size_t n) noexcept { scratch_->deallocate(p, n * sizeof(T)); }
 
-    ParseScratch* scratch() const noexcept { return scratch_; }
+    Scratch* scratch() const noexcept { return scratch_; }
     template <class U>
     bool operator==(const ScratchAllocator<U>& other) const noexcept {
         return scratch_ == other.scratch();
     }
 
 private:
-    ParseScratch* scratch_;
+    Scratch* scratch_;
 };
 
 template <class T>

@@ -88,9 +88,10 @@ void BM_ParseFileVesk(benchmark::State& state) {
     setBytes(state, twin().vesk.size());
 }
 
-// Reading the same file into a buffer of its size, the least that parsing
-// a file must add to parsing its text.
-void BM_ReadFile(benchmark::State& state) {
+// What vesk_doc_parse_file spares its caller: reading the same file into a
+// buffer of its size, parsing that and freeing the buffer, with the same
+// blocks made and freed in the same order.
+void BM_ReadThenParseVesk(benchmark::State& state) {
     const std::string& path = twinFile();
     for (auto _ : state) {
         std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -100,7 +101,12 @@ void BM_ReadFile(benchmark::State& state) {
         auto bytes = std::make_unique_for_overwrite<char[]>(size);
         if (std::fread(bytes.get(), 1, size, f) != size) state.SkipWithError("short read");
         std::fclose(f);
-        benchmark::DoNotOptimize(bytes.get());
+        vesk_doc* doc = vesk_doc_parse(bytes.get(), size, nullptr, nullptr);
+        bytes.reset();
+        benchmark::DoNotOptimize(doc);
+        state.PauseTiming();
+        vesk_doc_free(doc);
+        state.ResumeTiming();
     }
     setBytes(state, twin().vesk.size());
 }
@@ -264,7 +270,7 @@ void checkConfigTwin() {
 void registerCompareBenchmarks() {
     for (auto* b : {benchmark::RegisterBenchmark("BM_ParseVesk", BM_ParseVesk),
                     benchmark::RegisterBenchmark("BM_ParseFileVesk", BM_ParseFileVesk),
-                    benchmark::RegisterBenchmark("BM_ReadFile", BM_ReadFile),
+                    benchmark::RegisterBenchmark("BM_ReadThenParseVesk", BM_ReadThenParseVesk),
                     benchmark::RegisterBenchmark("BM_ParseRapidjson", BM_ParseRapidjson),
                     benchmark::RegisterBenchmark("BM_ParseSimdjson", BM_ParseSimdjson),
                     benchmark::RegisterBenchmark("BM_SerializeVesk", BM_SerializeVesk),

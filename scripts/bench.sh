@@ -23,7 +23,8 @@ build-bench/bench/vesk_corpus 20000000 "$input"
     for command in check format json get; do
         path=
         [ "$command" = get ] && path=settings.region
-        /usr/bin/time -f %M -o build-bench/tool_time.txt build-bench/tools/vesk "$command" "$input" $path >/dev/null
+        /usr/bin/time -f %M -o build-bench/tool_time.txt build-bench/tools/vesk "$command" "$input" $path \
+            >/dev/null 2>&1
         printf ', "%s": %s' "$command" "$(tail -n 1 build-bench/tool_time.txt)"
     done
     printf '}\n'

@@ -56,11 +56,10 @@ def compare_table(runs):
         rows.append(("parse: `vesk_doc_parse` / simdjson DOM (anchor)", ms(parse), ms(simd), ratio(ns(parse), ns(simd))))
     if rj_parse and simd:
         rows.append(("parse: RapidJSON / simdjson DOM (anchor)", ms(rj_parse), ms(simd), ratio(ns(rj_parse), ns(simd))))
-    parse_file, read_file = get("BM_ParseFileVesk"), get("BM_ReadFile")
-    if parse_file and read_file and parse:
-        both = ns(read_file) + ns(parse)
-        rows.append(("parse a file: `vesk_doc_parse_file` / (reading the file + `vesk_doc_parse`)", ms(parse_file),
-                     f"{both / 1e6:,.1f} ms", ratio(ns(parse_file), both)))
+    parse_file, read_parse = get("BM_ParseFileVesk"), get("BM_ReadThenParseVesk")
+    if parse_file and read_parse:
+        rows.append(("parse a file: `vesk_doc_parse_file` / reading it whole, then `vesk_doc_parse`", ms(parse_file),
+                     ms(read_parse), ratio(ns(parse_file), ns(read_parse))))
     ser, rj_ser = get("BM_SerializeVesk"), get("BM_SerializeRapidjson")
     if ser and rj_ser:
         rows.append(("write: `vesk_doc_serialize` / RapidJSON `Writer`", ms(ser), ms(rj_ser), ratio(ns(ser), ns(rj_ser))))

@@ -11,7 +11,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
+#include <memory>
+#include <string>
 
 #include "compare_bench.h"
 #include "config_corpus.h"
@@ -36,6 +39,22 @@ const ConfigTwin& twin() {
     std::abort();
 }
 
+// The vesk text as a file in the temporary folder, for vesk_doc_parse_file;
+// removed at exit.
+const std::string& twinFile() {
+    static const std::string path = [] {
+        std::string p = (std::filesystem::temp_directory_path() / "vesk_compare_twin.vesk").string();
+        std::FILE* f = std::fopen(p.c_str(), "wb");
+        if (f == nullptr || std::fwrite(twin().vesk.data(), 1, twin().vesk.size(), f) != twin().vesk.size() ||
+            std::fclose(f) != 0) {
+            die("cannot write ", p.c_str());
+        }
+        std::atexit([] { std::remove(twinFile().c_str()); });
+        return p;
+    }();
+    return path;
+}
+
 vesk_doc* parseVesk() {
     const std::string& text = twin().vesk;
     return vesk_doc_parse(text.data(), text.size(), nullptr, nullptr);
@@ -55,6 +74,41 @@ void BM_ParseVesk(benchmark::State& state) {
         state.ResumeTiming();
     }
     setBytes(state, text.size());
+}
+
+void BM_ParseFileVesk(benchmark::State& state) {
+    const std::string& path = twinFile();
+    for (auto _ : state) {
+        vesk_doc* doc = vesk_doc_parse_file(path.c_str(), nullptr);
+        benchmark::DoNotOptimize(doc);
+        state.PauseTiming();
+        vesk_doc_free(doc);
+        state.ResumeTiming();
+    }
+    setBytes(state, twin().vesk.size());
+}
+
+// What vesk_doc_parse_file spares its caller: reading the same file into a
+// buffer of its size, parsing that and freeing the buffer, with the same
+// blocks made and freed in the same order.
+void BM_ReadThenParseVesk(benchmark::State& state) {
+    const std::string& path = twinFile();
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        std::fseek(f, 0, SEEK_END);
+        const auto size = static_cast<std::size_t>(std::ftell(f));
+        std::fseek(f, 0, SEEK_SET);
+        auto bytes = std::make_unique_for_overwrite<char[]>(size);
+        if (std::fread(bytes.get(), 1, size, f) != size) state.SkipWithError("short read");
+        std::fclose(f);
+        vesk_doc* doc = vesk_doc_parse(bytes.get(), size, nullptr, nullptr);
+        bytes.reset();
+        benchmark::DoNotOptimize(doc);
+        state.PauseTiming();
+        vesk_doc_free(doc);
+        state.ResumeTiming();
+    }
+    setBytes(state, twin().vesk.size());
 }
 
 void BM_ParseRapidjson(benchmark::State& state) {
@@ -165,6 +219,18 @@ void BM_HeapParseRapidjson(benchmark::State& state) {
     }
 }
 
+// The same for vesk_doc_parse_file, whose peak includes the text it reads.
+void BM_HeapParseFileVesk(benchmark::State& state) {
+    const std::string& path = twinFile();
+    for (auto _ : state) {
+        heapCountStart();
+        vesk_doc* doc = vesk_doc_parse_file(path.c_str(), nullptr);
+        const HeapCount c = heapCountStop();
+        vesk_doc_free(doc);
+        report(state, c);
+    }
+}
+
 // Peak during vesk_doc_order of a parsed document, the document included;
 // held is what the ordered document keeps.
 void BM_HeapDocOrder(benchmark::State& state) {
@@ -203,6 +269,8 @@ void checkConfigTwin() {
 
 void registerCompareBenchmarks() {
     for (auto* b : {benchmark::RegisterBenchmark("BM_ParseVesk", BM_ParseVesk),
+                    benchmark::RegisterBenchmark("BM_ParseFileVesk", BM_ParseFileVesk),
+                    benchmark::RegisterBenchmark("BM_ReadThenParseVesk", BM_ReadThenParseVesk),
                     benchmark::RegisterBenchmark("BM_ParseRapidjson", BM_ParseRapidjson),
                     benchmark::RegisterBenchmark("BM_ParseSimdjson", BM_ParseSimdjson),
                     benchmark::RegisterBenchmark("BM_SerializeVesk", BM_SerializeVesk),
@@ -216,6 +284,7 @@ void registerCompareBenchmarks() {
         b->Unit(benchmark::kMillisecond)->Repetitions(kOrderRepetitions)->MinTime(0.2);
     }
     for (auto* b : {benchmark::RegisterBenchmark("BM_HeapParseVesk", BM_HeapParseVesk),
+                    benchmark::RegisterBenchmark("BM_HeapParseFileVesk", BM_HeapParseFileVesk),
                     benchmark::RegisterBenchmark("BM_HeapParseRapidjson", BM_HeapParseRapidjson),
                     benchmark::RegisterBenchmark("BM_HeapDocOrder", BM_HeapDocOrder)}) {
         // Counted, not timed: one run gives the figure.

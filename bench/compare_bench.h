@@ -1,7 +1,7 @@
-// The two benchmark families of vesk_compare, registered by its main():
-// the library against JSON libraries on one large configuration, and the
-// cost per operation of building, reading and emptying containers as they
-// grow.
+// The benchmark families of vesk_compare, registered by its main(): the
+// library against JSON libraries on one large configuration and on small
+// ones, and the cost per operation of building, reading and emptying
+// containers as they grow.
 #pragma once
 
 namespace vesk_bench {
@@ -13,5 +13,8 @@ void checkConfigTwin();
 void registerCompareBenchmarks();
 
 void registerEditScaleBenchmarks();
+
+// Parse + free and serialize of small documents, and their heap.
+void registerSmallDocBenchmarks();
 
 }  // namespace vesk_bench

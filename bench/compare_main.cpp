@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     vesk_bench::checkConfigTwin();
     vesk_bench::registerCompareBenchmarks();
+    vesk_bench::registerSmallDocBenchmarks();
     vesk_bench::registerEditScaleBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

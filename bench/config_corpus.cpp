@@ -319,6 +319,19 @@ public:
         out_.closeBlock();
     }
 
+    // A service of a few entries, one of each kind of value: for a small
+    // document that still holds everything a large one does.
+    void smallService() {
+        out_.openBlock("service", "The one service of this host.");
+        out_.scalar("name", "orders api");
+        out_.scalar("port", "8080", "", "behind the load balancer");
+        out_.list("tags", {"billing", "eu west"});
+        out_.table("endpoints", {"path", "method", "auth"},
+                   {{"", {"/v1/orders", "GET", "none"}}, {"", {"/v1/refund", "POST", "bearer token"}}});
+        out_.keyedTable("replicas", {"zone", "cpu"}, {{"pinned", {"r1", "eu-west-1a", "4"}}, {"", {"r2", "eu-west-1b", "2"}}});
+        out_.closeBlock();
+    }
+
 private:
     int number(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     std::size_t pick(std::size_t n) { return static_cast<std::size_t>(number(0, static_cast<int>(n) - 1)); }
@@ -355,6 +368,18 @@ ConfigTwin makeConfigTwin(std::size_t min_bytes) {
     twin.vesk.append("# Generated fleet configuration.\n");
     gen.settings();
     while (twin.vesk.size() < min_bytes) gen.service(twin.services++);
+    out.finish();
+    return twin;
+}
+
+ConfigTwin makeSmallConfigTwin() {
+    ConfigTwin twin;
+    TwinWriter out(twin.vesk, twin.json);
+    Generator gen(out);
+    twin.vesk.append("# Generated host configuration.\n");
+    gen.settings();
+    gen.smallService();
+    twin.services = 1;
     out.finish();
     return twin;
 }

@@ -21,4 +21,8 @@ struct ConfigTwin {
 // are left out there.
 ConfigTwin makeConfigTwin(std::size_t min_bytes);
 
+// About half a kilobyte: the same settings block, and one service with a
+// comment, a list, a table and a keyed table.
+ConfigTwin makeSmallConfigTwin();
+
 }  // namespace vesk_bench

@@ -3,7 +3,9 @@
 
 Times are medians over the repetitions of CPU time (the machine is shared,
 so waiting for a core is left out); heap figures are counted in one run.
-Usage: bench_table.py FILE.json
+Usage: bench_table.py FILE.json [TOOL.json]
+TOOL.json holds the tool's peak resident memory in kilobytes per command
+and the size of the file it read ({"file_bytes": N, "check": KB, ...}).
 """
 import json
 import sys
@@ -54,6 +56,10 @@ def compare_table(runs):
         rows.append(("parse: `vesk_doc_parse` / simdjson DOM (anchor)", ms(parse), ms(simd), ratio(ns(parse), ns(simd))))
     if rj_parse and simd:
         rows.append(("parse: RapidJSON / simdjson DOM (anchor)", ms(rj_parse), ms(simd), ratio(ns(rj_parse), ns(simd))))
+    parse_file, read_parse = get("BM_ParseFileVesk"), get("BM_ReadThenParseVesk")
+    if parse_file and read_parse:
+        rows.append(("parse a file: `vesk_doc_parse_file` / reading it whole, then `vesk_doc_parse`", ms(parse_file),
+                     ms(read_parse), ratio(ns(parse_file), ns(read_parse))))
     ser, rj_ser = get("BM_SerializeVesk"), get("BM_SerializeRapidjson")
     if ser and rj_ser:
         rows.append(("write: `vesk_doc_serialize` / RapidJSON `Writer`", ms(ser), ms(rj_ser), ratio(ns(ser), ns(rj_ser))))
@@ -72,6 +78,10 @@ def compare_table(runs):
         run = get(name)
         if run and parse:
             rows.append((f"{label} / `vesk_doc_parse`", ms(run), ms(parse), ratio(ns(run), ns(parse))))
+    file_heap = get("BM_HeapParseFileVesk")
+    if file_heap and heap:
+        rows.append(("peak heap during `vesk_doc_parse_file` / vesk held", mb(file_heap["peak_bytes"]),
+                     mb(heap["held_bytes"]), ratio(file_heap["peak_bytes"], heap["held_bytes"])))
     if order_heap and heap:
         rows.append(("peak heap during `vesk_doc_order` / vesk held", mb(order_heap["peak_bytes"]),
                      mb(heap["held_bytes"]), ratio(order_heap["peak_bytes"], heap["held_bytes"])))
@@ -80,6 +90,46 @@ def compare_table(runs):
     out = ["| measure: A / B | A | B | ratio A / B |", "|---|---:|---:|---:|"]
     out += [f"| {a} | {b} | {c} | {d} |" for a, b, c, d in rows]
     return out
+
+
+SMALL_SIZES = ((512, "0.5 KB"), (16384, "16 KB"), (65536, "64 KB"))
+
+
+def us(run):
+    return f"{ns(run) / 1e3:,.2f} µs"
+
+
+def small_table(runs):
+    """Small documents: time ratios, sizes, and heap and faults per parse."""
+    out = []
+    for what, vesk, peer, label in (
+            ("parse + free", "BM_SmallParseVesk", "BM_SmallParseRapidjson",
+             "`vesk_doc_parse` + `vesk_doc_free` / RapidJSON `Document::Parse` + delete"),
+            ("write", "BM_SmallSerializeVesk", "BM_SmallSerializeRapidjson",
+             "`vesk_doc_serialize` / RapidJSON `Writer`")):
+        for size, name in SMALL_SIZES:
+            a, b = runs.get((vesk, size)), runs.get((peer, size))
+            if a and b:
+                out.append((f"{what}, {name} ({a['bytes']:,.0f} bytes): {label}", us(a), us(b),
+                             ratio(ns(a), ns(b))))
+    rows = []
+    for size, name in SMALL_SIZES:
+        a, b = runs.get(("BM_SmallHeapVesk", size)), runs.get(("BM_SmallHeapRapidjson", size))
+        if a and b:
+            rows.append(f"| {name} | {a['allocations']:,.0f} / {b['allocations']:,.0f} | "
+                        f"{a['held_bytes'] / 1e3:,.1f} KB / {b['held_bytes'] / 1e3:,.1f} KB | "
+                        f"{a['peak_bytes'] / 1e3:,.1f} KB / {b['peak_bytes'] / 1e3:,.1f} KB | "
+                        f"{a['faults_per_parse']:.2f} / {b['faults_per_parse']:.2f} |")
+    table = []
+    if out:
+        table = ["| small documents: A / B | A | B | ratio A / B |", "|---|---:|---:|---:|"]
+        table += [f"| {a} | {b} | {c} | {d} |" for a, b, c, d in out]
+    if rows:
+        if table:
+            table.append("")
+        table += ["| one parse, vesk / RapidJSON | heap blocks | held | peak | page faults |",
+                  "|---|---:|---:|---:|---:|"] + rows
+    return table
 
 
 EDITS = [
@@ -122,14 +172,31 @@ def edit_tables(runs):
     return out
 
 
+def tool_table(path):
+    """Peak resident memory of the tool's commands, against the file's size."""
+    with open(path, encoding="utf-8") as f:
+        tool = json.load(f)
+    size = tool["file_bytes"]
+    out = [f"| `vesk` on the {size / 1e6:,.0f} MB file | peak resident | / file size |", "|---|---:|---:|"]
+    for command, label in (("check", "`check FILE`"), ("format", "`format FILE`"), ("json", "`json FILE`"),
+                           ("get", "`get FILE settings.region`")):
+        if command in tool:
+            kb = tool[command]
+            out.append(f"| {label} | {kb * 1024 / 1e6:,.1f} MB | **{kb * 1024 / size:.2f}** |")
+    return out
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: bench_table.py FILE.json")
+    if len(sys.argv) not in (2, 3):
+        sys.exit("usage: bench_table.py FILE.json [TOOL.json]")
     context, runs = load(sys.argv[1])
     print(f"Run of {context['date']} on {context['num_cpus']} CPUs at {context['mhz_per_cpu']} MHz "
           f"(load average {', '.join(f'{x:.2f}' for x in context.get('load_avg', []))}); "
           "times are medians of CPU time.\n")
-    for table in (compare_table(runs), edit_tables(runs)):
+    tables = [compare_table(runs), small_table(runs), edit_tables(runs)]
+    if len(sys.argv) == 3:
+        tables.append(tool_table(sys.argv[2]))
+    for table in tables:
         if table:
             print("\n".join(table))
             print()

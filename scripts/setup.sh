@@ -14,7 +14,7 @@ packages="cmake ninja-build g++ libcli11-dev nlohmann-json3-dev libdtl-dev"
 for option in "$@"; do
     case "$option" in
         --tests) packages="$packages libgtest-dev binutils pkg-config clang libclang-rt-14-dev valgrind" ;;
-        --bench) packages="$packages pkg-config libbenchmark-dev rapidjson-dev libtoml11-dev libconfig++-dev libsimdjson-dev" ;;
+        --bench) packages="$packages pkg-config libbenchmark-dev rapidjson-dev libtoml11-dev libconfig++-dev libsimdjson-dev time" ;;
         --dll) packages="$packages g++-mingw-w64-x86-64-win32 wine64" ;;
         --bindings) packages="$packages python3-pytest python3-pip python3-setuptools mono-mcs mono-runtime" ;;
         *) echo "usage: setup.sh [--tests] [--bench] [--dll] [--bindings]" >&2; exit 2 ;;

@@ -7,6 +7,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "vesk.h"
 
@@ -143,6 +148,31 @@ TEST(DocumentFunctions, FileParsesWithItsPathAsSourceName) {
     EXPECT_EQ(serialize(doc), "");
     vesk_doc_free(doc);
 }
+
+#ifndef _WIN32
+// A file that cannot tell its length (a named pipe) is read whole all the
+// same, its buffer growing as the bytes come.
+TEST(DocumentFunctions, FileOfUnknownLengthIsReadWhole) {
+    const std::string path = tempPath("vesk_pipe");
+    std::remove(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "key" + std::to_string(i) + " value\n";
+    std::thread writer([&path, &text] {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (f == nullptr) return;
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    });
+    vesk_error err{};
+    vesk_doc* doc = vesk_doc_parse_file(path.c_str(), &err);
+    writer.join();
+    std::remove(path.c_str());
+    ASSERT_NE(doc, nullptr) << messageOf(err);
+    EXPECT_EQ(serialize(doc), text);
+    vesk_doc_free(doc);
+}
+#endif
 
 TEST(DocumentFunctions, StreamOfExactlyOneChunk) {
     std::FILE* f = std::tmpfile();

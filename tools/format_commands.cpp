@@ -66,9 +66,13 @@ int checkWritten(const vesk_doc* doc, const Source& source, const TextOptions& o
 int formatOne(const std::string& path, const FormatOptions& options) {
     Source source;
     if (!readSource(path, source)) return kFailed;
+    // The notes on comments come from a parse of their own, which finds
+    // nothing to warn about when the text does not parse; taken before the
+    // document is, so that the two are never held at once (the peak of
+    // formatting the 20 MB file of the benchmark: 122 MB before).
+    if (!options.text.quiet) warnAboutComments(source);
     const Doc doc = parseSource(source);
     if (!doc) return kFailed;
-    if (!options.text.quiet) warnAboutComments(source);
     if (options.diff) {
         const OwnedText text = renderDocument(doc.get(), indentFor(options.text, source.text), source.name);
         if (!text) return kFailed;
@@ -123,8 +127,9 @@ int runCheck(const std::vector<std::string>& named, bool quiet) {
             status = kFailed;
             continue;
         }
-        const Doc doc = parseSource(source);
-        if (!doc) status = kFailed;
+        // The document is freed before the notes on comments parse the
+        // text again, so that the two are never held at once.
+        if (!parseSource(source)) status = kFailed;
         else if (!quiet) warnAboutComments(source);
     }
     return status;

@@ -31,6 +31,15 @@ bool isStandardOutput(std::FILE* in) {
 // Appends what remains of the stream to `out`; the errno of a failed read,
 // or 0.
 int readAll(std::FILE* in, std::string& out) {
+#ifndef _WIN32
+    // Room for a whole regular file at once: `vesk json` of the 20 MB file
+    // of the benchmark peaked at 126 MB resident with the string grown by
+    // appending, 104 MB with it sized first. Other streams grow as they come.
+    struct stat st {};
+    if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        out.reserve(out.size() + static_cast<std::size_t>(st.st_size));
+    }
+#endif
     char chunk[65536];
     errno = 0;
     for (;;) {

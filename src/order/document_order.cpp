@@ -110,7 +110,7 @@ void Rebuilder::run() {
             fill(addItem(parent, newKind(owned)), child, owned);
         }
     }
-    to_.addNewComments(comments_);
+    to_.addNewComments(comments_.data(), comments_.size());
 }
 
 // The block's entries wait in their new order: values that read as strings

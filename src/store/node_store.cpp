@@ -187,9 +187,40 @@ NodeStore::NodeStore() {
     root_ = allocNode(VESK_KIND_BLOCK);
 }
 
-NodeStore::NodeStore(ForBulk) {
-    grow(kFirstPageStart);
+NodeStore::NodeStore(ForBulk bulk) {
+    grow(std::max(kFirstPageStart, bulk.slots));
     new (&at(0)) NodeSlot();
+    size_ = 1;
+    root_ = allocKeptNode(VESK_KIND_BLOCK);
+}
+
+std::size_t NodeStore::StartRoom::bytes() const noexcept {
+    return slots * sizeof(NodeSlot) + nodeBytes + textBytes;
+}
+
+// Measured on the generated configurations of the benchmarks: a node per
+// 16 bytes or more of text (slotsToRead), nodes' bodies and lists about 1.5
+// bytes per byte; texts too long to be held inline take at most about a
+// byte per byte with their NULs. The room stays under 128 KB, below which
+// glibc serves a block from its heap rather than mapping fresh pages; the
+// arenas grow in chunks beyond it.
+NodeStore::StartRoom NodeStore::startRoomToRead(std::size_t bytes) noexcept {
+    StartRoom room;
+    room.slots = std::min(kPageSize, slotsToRead(bytes));
+    room.nodeBytes = std::min<std::size_t>((bytes * 3 / 2 + 256 + 7) & ~std::size_t(7), 64 << 10);
+    room.textBytes = std::min<std::size_t>(bytes + bytes / 8 + 64, 32 << 10);
+    return room;
+}
+
+NodeStore::NodeStore(ForBulk, const StartRoom& sizes, void* room) {
+    char* at = static_cast<char*>(room);
+    pages_.reserve(1);
+    pages_.emplace_back(SlotPage::Borrowed{}, reinterpret_cast<NodeSlot*>(at));
+    capacity_ = sizes.slots;
+    at += sizes.slots * sizeof(NodeSlot);
+    nodeArena_.lend(at, sizes.nodeBytes);
+    textArena_.lend(at + sizes.nodeBytes, sizes.textBytes);
+    new (&this->at(0)) NodeSlot();
     size_ = 1;
     root_ = allocKeptNode(VESK_KIND_BLOCK);
 }
@@ -210,7 +241,7 @@ NodeStore::SlotPage::SlotPage(std::size_t count)
     : slots_(std::allocator<NodeSlot>().allocate(count)), count_(count) {}
 
 NodeStore::SlotPage::~SlotPage() {
-    if (slots_) std::allocator<NodeSlot>().deallocate(slots_, count_);
+    if (slots_ && count_ != 0) std::allocator<NodeSlot>().deallocate(slots_, count_);
 }
 
 void NodeStore::grow(std::size_t wanted) {
@@ -272,17 +303,15 @@ std::vector<vesk_node> NodeStore::freeSlots() const {
 const Text NodeStore::kNoComment;
 
 RowNames& NodeStore::newSharedNames(std::size_t count) {
-    if (sharedNames_.size() == sharedNames_.capacity()) {
-        sharedNames_.reserve(std::max<std::size_t>(8, 2 * sharedNames_.size()));
-    }
-    RowNames* names = new (nodeArena_.allocate(sizeof(RowNames))) RowNames(true);
-    sharedNames_.push_back(names);  // within the room reserved: cannot fail
-    keepRoom(names->map(), count);  // on failure the names stay, empty, until the store goes
-    return *names;
+    void* at = nodeArena_.allocate(sizeof(SharedNames::Link));
+    auto* link = new (at) SharedNames::Link{RowNames(true), sharedNames_.last};
+    sharedNames_.last = link;
+    keepRoom(link->names.map(), count);  // on failure the names stay, empty, until the store goes
+    return link->names;
 }
 
 NodeStore::SharedNames::~SharedNames() {
-    for (RowNames* names : *this) names->~RowNames();
+    for (Link* link = last; link; link = link->previous) link->names.~RowNames();
 }
 
 Text NodeStore::keepLong(std::string_view text) {
@@ -311,9 +340,9 @@ void NodeStore::setComment(vesk_node h, Text text) {
     }
 }
 
-void NodeStore::addNewComments(std::vector<CommentTable::Entry>& comments) {
-    comments_.addNew(comments.data(), comments.size());
-    for (const CommentTable::Entry& e : comments) at(e.handle).commented = true;
+void NodeStore::addNewComments(CommentTable::Entry* comments, std::size_t count) {
+    comments_.addNew(comments, count);
+    for (std::size_t i = 0; i < count; ++i) at(comments[i].handle).commented = true;
 }
 
 void NodeStore::releaseNode(vesk_node h) noexcept {

@@ -148,9 +148,32 @@ public:
     NodeStore();
     // The same, for a parse or a rebuild to fill: the root's body is in the
     // arena, as every body it makes will be, so that it may end the build
-    // with markBuiltInBulk.
-    struct ForBulk {};
-    explicit NodeStore(ForBulk);
+    // with markBuiltInBulk. The first page of slots has room for about
+    // `slots` slots (up to a page), so that it need not grow in steps.
+    struct ForBulk {
+        std::size_t slots = 0;
+    };
+    explicit NodeStore(ForBulk bulk);
+    // Where a store made in bulk may start: its first page of slots and the
+    // first room of its two arenas, one after the other in one block, so
+    // that a small document costs one heap block with its store.
+    struct StartRoom {
+        std::size_t slots = 0;      // of the first page
+        std::size_t nodeBytes = 0;  // the node arena's first room
+        std::size_t textBytes = 0;  // the text arena's first room
+        std::size_t bytes() const noexcept;
+    };
+    // The room for reading a text of `bytes` bytes: what the generated
+    // configurations of the benchmarks take, up to about 100 KB.
+    static StartRoom startRoomToRead(std::size_t bytes) noexcept;
+    // As NodeStore(ForBulk), starting in `room`, a block of sizes.bytes()
+    // bytes aligned for any object, with room for one slot at least. The block must outlive this store and
+    // every store that takes its texts or swaps with it: in practice the
+    // store's document owns it. Throws std::bad_alloc.
+    NodeStore(ForBulk, const StartRoom& sizes, void* room);
+    // About how many slots reading a text of `bytes` bytes takes: a node per
+    // 16 bytes or more in the generated configurations of the benchmarks.
+    static std::size_t slotsToRead(std::size_t bytes) noexcept { return bytes / 16 + 8; }
     NodeStore(const NodeStore&) = delete;
     NodeStore& operator=(const NodeStore&) = delete;
     ~NodeStore();
@@ -233,7 +256,7 @@ public:
     // text (not empty), taking the texts: for a parse, which learns its
     // comments one by one. Throws std::bad_alloc with the store and the
     // entries unchanged.
-    void addNewComments(std::vector<CommentTable::Entry>& comments);
+    void addNewComments(CommentTable::Entry* comments, std::size_t count);
 
     // A Text of `text` that borrows from the store's arena, for texts read
     // in bulk (a parse, a rebuild): they stay until the store is destroyed.
@@ -362,6 +385,9 @@ private:
     public:
         // Throws std::bad_alloc.
         explicit SlotPage(std::size_t count);
+        // Room for slots that someone else owns (see StartRoom).
+        struct Borrowed {};
+        SlotPage(Borrowed, NodeSlot* slots) noexcept : slots_(slots), count_(0) {}
         SlotPage(SlotPage&& other) noexcept
             : slots_(std::exchange(other.slots_, nullptr)), count_(other.count_) {}
         SlotPage& operator=(SlotPage&& other) noexcept {
@@ -375,7 +401,7 @@ private:
 
     private:
         NodeSlot* slots_;
-        std::size_t count_;
+        std::size_t count_;  // 0 for borrowed room, which is not freed
     };
 
     // A key index of a map made in bulk, and how to free it.
@@ -416,11 +442,22 @@ private:
     TextArena nodeArena_;
     // Names shared by rows, made in the node arena: after the arena, which
     // holds them, and before the slots, whose rows may take them. The arena
-    // frees no object, so their destructors run here.
-    struct SharedNames : std::vector<RowNames*> {
+    // frees no object, so their destructors run here. Each links to the one
+    // made before it, so that listing them costs no heap block.
+    struct SharedNames {
+        struct Link {
+            RowNames names;
+            Link* previous;
+        };
+        Link* last = nullptr;
+
         SharedNames() noexcept = default;
-        SharedNames(SharedNames&&) noexcept = default;
+        SharedNames(const SharedNames&) = delete;
+        SharedNames& operator=(const SharedNames&) = delete;
         ~SharedNames();
+        void swap(SharedNames& other) noexcept { std::swap(last, other.last); }
+        // Forgets them without running their destructors.
+        void clear() noexcept { last = nullptr; }
     };
     SharedNames sharedNames_;
     std::vector<SlotPage> pages_;

@@ -13,7 +13,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "store/text.h"
 
@@ -22,8 +22,21 @@ namespace vesk {
 class TextArena {
 public:
     TextArena() noexcept = default;
-    TextArena(TextArena&&) noexcept = default;
-    TextArena& operator=(TextArena&&) noexcept = default;
+    TextArena(TextArena&& other) noexcept
+        : last_(std::exchange(other.last_, nullptr)), next_(std::exchange(other.next_, nullptr)),
+          end_(std::exchange(other.end_, nullptr)), held_(std::exchange(other.held_, 0)),
+          nextChunk_(std::exchange(other.nextChunk_, kMinChunk)) {}
+    TextArena& operator=(TextArena&& other) noexcept {
+        std::swap(last_, other.last_);
+        std::swap(next_, other.next_);
+        std::swap(end_, other.end_);
+        std::swap(held_, other.held_);
+        std::swap(nextChunk_, other.nextChunk_);
+        return *this;
+    }
+    ~TextArena() {
+        while (last_) ::operator delete(std::exchange(last_, last_->previous));
+    }
 
     // Room for `len` bytes and a NUL: the caller writes at most `len` bytes
     // at the returned address and then calls commit with the count written.
@@ -73,6 +86,18 @@ public:
         return at;
     }
 
+    // Hands out `size` bytes at `room` first, which the caller owns and
+    // keeps alive as long as the arena and whatever it handed out: room on
+    // the stack for short-lived texts, or room allocated with the document.
+    // The chunks after it start at its size. Only for an arena that has
+    // handed out nothing yet; room the texts cannot address is left.
+    void lend(char* room, std::size_t size) noexcept {
+        if (!Text::fits(room + size)) return;
+        next_ = room;
+        end_ = room + size;
+        while (nextChunk_ < size && nextChunk_ < kMaxChunk) nextChunk_ *= 2;
+    }
+
     // Bytes held in chunks, used or not.
     std::size_t capacity() const noexcept { return held_; }
 
@@ -81,22 +106,34 @@ public:
 
 private:
     static constexpr std::size_t kMinChunk = 4096;
+    static constexpr std::size_t kMaxChunk = std::size_t(1) << 20;
+
+    // Each chunk starts with a link to the one made before it, so that the
+    // chunks cost no list of their own: one heap block fewer per arena.
+    struct Chunk {
+        Chunk* previous;
+    };
+    static_assert(sizeof(Chunk) == 8);
 
     void grow(std::size_t atLeast) {
         std::size_t size = nextChunk_ > atLeast ? nextChunk_ : atLeast;
-        chunks_.reserve(chunks_.size() + 1);
-        auto chunk = std::make_unique_for_overwrite<char[]>(size);
-        if (!Text::fits(chunk.get() + size)) throw std::bad_alloc();  // beyond what a Text can address
-        chunks_.push_back(std::move(chunk));
-        next_ = chunks_.back().get();
+        auto* chunk = static_cast<Chunk*>(::operator new(sizeof(Chunk) + size));
+        char* const bytes = reinterpret_cast<char*>(chunk + 1);
+        if (!Text::fits(bytes + size)) {  // beyond what a Text can address
+            ::operator delete(chunk);
+            throw std::bad_alloc();
+        }
+        chunk->previous = last_;
+        last_ = chunk;
+        next_ = bytes;
         end_ = next_ + size;
         held_ += size;
         // Chunks double up to a megabyte, so a long parse makes few of them
         // and a small document wastes little.
-        if (nextChunk_ < (std::size_t(1) << 20)) nextChunk_ *= 2;
+        if (nextChunk_ < kMaxChunk) nextChunk_ *= 2;
     }
 
-    std::vector<std::unique_ptr<char[]>> chunks_;
+    Chunk* last_ = nullptr;  // the newest chunk, the one handed out from
     char* next_ = nullptr;
     char* end_ = nullptr;
     std::size_t held_ = 0;

@@ -20,21 +20,31 @@
 
 #include "base/compiler_hints.h"
 #include "store/node_store.h"
+#include "text/scratch.h"
 
 namespace vesk {
 
 class RepeatedTexts {
 public:
     // A cache for reading `inputSize` bytes into `store`, which it must not
-    // outlive. Throws std::bad_alloc.
-    RepeatedTexts(NodeStore& store, std::size_t inputSize) : store_(store) {
-        // About one slot per 128 bytes of input, between 64 and 8192 slots
-        // (256 KiB, well within a core's second-level cache).
-        unsigned bits = 6;
+    // outlive, its table taken from `scratch`. Throws std::bad_alloc.
+    RepeatedTexts(NodeStore& store, std::size_t inputSize, Scratch& scratch)
+        : store_(store), scratch_(scratch) {
+        // About one slot per 128 bytes of input, between 8 and 8192 slots
+        // (256 KiB, well within a core's second-level cache): a small
+        // document has few texts to share, and 8 slots take 256 bytes of
+        // the scratch buffer where 64 took 2 KB.
+        unsigned bits = 3;
         while (bits < 13 && (std::size_t(1) << (bits + 7)) < inputSize) ++bits;
         shift_ = 64 - bits;
-        slots_ = std::make_unique<Slot[]>(std::size_t(1) << bits);
+        count_ = std::size_t(1) << bits;
+        slots_ = static_cast<Slot*>(scratch.allocate(count_ * sizeof(Slot)));
+        std::uninitialized_value_construct_n(slots_, count_);
     }
+    RepeatedTexts(const RepeatedTexts&) = delete;
+    RepeatedTexts& operator=(const RepeatedTexts&) = delete;
+    // The slots' texts only borrow: nothing to end.
+    ~RepeatedTexts() { scratch_.deallocate(slots_, count_ * sizeof(Slot)); }
 
     // A Text of `text` borrowing from the store's arena, as NodeStore::keep.
     // Inline for the texts the cache skips (most are short and inline).
@@ -121,7 +131,9 @@ private:
     }
 
     NodeStore& store_;
-    std::unique_ptr<Slot[]> slots_;
+    Scratch& scratch_;
+    Slot* slots_;
+    std::size_t count_;
     unsigned shift_;
 };
 

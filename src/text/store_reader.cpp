@@ -14,6 +14,7 @@
 #include "text/byte_classes.h"
 #include "text/comment_notes.h"
 #include "text/parse_error.h"
+#include "text/scratch.h"
 #include "text/repeated_texts.h"
 #include "text/token.h"
 
@@ -35,9 +36,30 @@ struct Lexeme {
 class Reader {
 public:
     // `notes`, when not null, is told what becomes of each comment.
-    Reader(std::string_view text, std::string_view sourceName, NodeStore& store, CommentNotes* notes)
+    // The reader's working memory comes from `scratch`, which must outlive it.
+    Reader(std::string_view text, std::string_view sourceName, NodeStore& store, CommentNotes* notes,
+           Scratch& scratch)
         : source_(text), sourceName_(sourceName), p_(text.data()), end_(text.data() + text.size()),
-          store_(store), texts_(store, text.size()), notes_(notes) {}
+          store_(store), texts_(store, text.size(), scratch), pending_(ScratchAllocator<char>(scratch)),
+          open_(ScratchAllocator<Open>(scratch)), items_(ScratchAllocator<vesk_node>(scratch)),
+          entries_(ScratchAllocator<Keyed>(scratch)), tags_(ScratchAllocator<std::uint32_t>(scratch)),
+          header_(ScratchAllocator<Cell>(scratch)), cells_(ScratchAllocator<Cell>(scratch)),
+          names_(ScratchAllocator<Text>(scratch)), comments_(ScratchAllocator<CommentTable::Entry>(scratch)),
+          notes_(notes) {
+        // Room for what a small document needs, taken from the scratch
+        // buffer at once, so that these stacks rarely grow.
+        open_.reserve(16);
+        items_.reserve(64);
+        entries_.reserve(64);
+        tags_.reserve(64 + kLinearKeys);
+        tags_.resize(kLinearKeys);
+        header_.reserve(8);
+        cells_.reserve(8);
+        names_.reserve(8);
+        comments_.reserve(16);
+        pending_.reserve(64);
+        decoded_.lend(decodedRoom_, sizeof decodedRoom_);
+    }
 
     void readAll();
 
@@ -116,11 +138,11 @@ private:
     void parseValue(std::string_view key, const char* keyAt);
     void openBlock(Text comment, std::string_view key, const char* keyAt);
     void parseBracketed(Text comment, std::string_view key, const char* keyAt);
-    void readRow(std::vector<Cell>& row);
+    void readRow(ScratchVector<Cell>& row);
     bool nextRow(Text& comment);
     void parseTable(Text comment, Text headerComment, std::string_view key, const char* keyAt);
     void parseKeyedTable(Text comment, std::string_view key, const char* keyAt);
-    void checkHeader(const std::vector<Cell>& names) const;
+    void checkHeader(const ScratchVector<Cell>& names) const;
 
     // Building: a node of `kind` with its comment, attached under `key`
     // (read at `keyAt`) to the innermost open container (for a list, `key`
@@ -156,9 +178,9 @@ private:
     RepeatedTexts texts_;       // keys, names and values, kept in store_
     Lexeme cur_;
     Duplicate duplicate_;       // set by addNode, taken by its caller
-    std::string pending_;       // comment lines read since the last value
-    std::vector<Open> open_;    // open_[0] is the root block
-    std::vector<vesk_node> items_;
+    ScratchString pending_;        // comment lines read since the last value
+    ScratchVector<Open> open_;     // open_[0] is the root block
+    ScratchVector<vesk_node> items_;
     // A keyed child: its key kept in the store, and as read (in the source
     // or decoded_), which the duplicate check compares since those bytes
     // were just read, while a kept key may be shared with one read long ago.
@@ -179,23 +201,24 @@ private:
         const auto byte = [&key](std::size_t i) { return std::uint32_t(std::uint8_t(key[i])); };
         return byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16 | std::uint32_t(n) << 24;
     }
-    std::vector<Keyed> entries_;
+    ScratchVector<Keyed> entries_;
     // The tags of entries_, position for position, then kLinearKeys more
     // (of no entry), so that the keys compared one by one are compared by
     // tag all at once, as many as there may be: a loop that ran once per
     // key ended at a count hard to predict. It shrinks with entries_.
-    std::vector<std::uint32_t> tags_ = std::vector<std::uint32_t>(kLinearKeys);
+    ScratchVector<std::uint32_t> tags_;
     static_assert(kLinearKeys == 16, "simd::sameTags compares sixteen tags");
-    std::vector<Cell> header_, cells_;
-    std::vector<Text> names_;   // header_ kept in the store
+    ScratchVector<Cell> header_, cells_;
+    ScratchVector<Text> names_;  // header_ kept in the store
     // The names the rows of the table being read share; made with its
     // first row.
     RowNames* rowNames_ = nullptr;
     TextArena decoded_;         // strings with escapes, decoded
+    char decodedRoom_[1024];    // decoded_'s first room: most documents need no more
     // The comments of the nodes read, given to the store all at once at the
     // end, which is much faster than one by one: 8.1 % fewer instructions
     // parsing a 4 MB document that comments nearly every node.
-    std::vector<CommentTable::Entry> comments_;
+    ScratchVector<CommentTable::Entry> comments_;
     CommentNotes* notes_;
 };
 
@@ -535,7 +558,7 @@ void Reader::parseBracketed(Text comment, std::string_view key, const char* keyA
     }
 }
 
-void Reader::readRow(std::vector<Cell>& row) {
+void Reader::readRow(ScratchVector<Cell>& row) {
     row.clear();
     for (;;) {
         switch (cur_.kind) {
@@ -569,7 +592,7 @@ bool Reader::nextRow(Text& comment) {
 }
 
 // The first name that repeats one before it is the error.
-void Reader::checkHeader(const std::vector<Cell>& names) const {
+void Reader::checkHeader(const ScratchVector<Cell>& names) const {
     if (names.size() <= 16) {
         for (std::size_t i = 1; i < names.size(); ++i) {
             for (std::size_t j = 0; j < i; ++j) {
@@ -696,7 +719,7 @@ void Reader::readAll() {
             if (kind == TokenKind::EndOfFile) {
                 if (notes_) [[unlikely]] notes_->dropped(CommentNoteKind::AfterLastEntry);
                 close();
-                store_.addNewComments(comments_);
+                store_.addNewComments(comments_.data(), comments_.size());
                 break;
             }
             parseEntry();
@@ -778,17 +801,29 @@ void Reader::failRagged(bool keyed) const {
 
 }  // namespace
 
+// The scratch buffer of a parse, on the stack: room for all the reader's
+// working memory while reading a document of a few kilobytes.
+constexpr std::size_t kScratchBytes = 16384;
+
 void readDocument(std::string_view text, std::string_view sourceName, NodeStore& store) {
-    NodeStore fresh{NodeStore::ForBulk{}};
-    Reader(text, sourceName, fresh, nullptr).readAll();
-    fresh.markBuiltInBulk();
+    NodeStore fresh{NodeStore::ForBulk{NodeStore::slotsToRead(text.size())}};
+    readFreshDocument(text, sourceName, fresh);
     store.swap(fresh);
 }
 
+void readFreshDocument(std::string_view text, std::string_view sourceName, NodeStore& fresh) {
+    alignas(8) char buffer[kScratchBytes];
+    Scratch scratch(buffer, sizeof buffer);
+    Reader(text, sourceName, fresh, nullptr, scratch).readAll();
+    fresh.markBuiltInBulk();
+}
+
 std::vector<CommentNote> readCommentNotes(std::string_view text) {
-    NodeStore store{NodeStore::ForBulk{}};
+    NodeStore store{NodeStore::ForBulk{NodeStore::slotsToRead(text.size())}};
     CommentNotes notes(text);
-    Reader(text, {}, store, &notes).readAll();
+    alignas(8) char buffer[kScratchBytes];
+    Scratch scratch(buffer, sizeof buffer);
+    Reader(text, {}, store, &notes, scratch).readAll();
     store.markBuiltInBulk();
     return notes.finish();
 }

@@ -23,6 +23,11 @@ namespace vesk {
 // `store` is untouched then.
 void readDocument(std::string_view text, std::string_view sourceName, NodeStore& store);
 
+// As readDocument, into `fresh`, a store made with NodeStore::ForBulk that
+// nothing has changed yet; on failure `fresh` is left half filled, to be
+// destroyed. Saves the store that readDocument builds aside.
+void readFreshDocument(std::string_view text, std::string_view sourceName, NodeStore& fresh);
+
 // Reads `text` as readDocument does and lists, in text order, a leading
 // byte-order mark and each comment the canonical form drops, moves or reads
 // as a table cell (text/comment_notes.h). Throws as readDocument.

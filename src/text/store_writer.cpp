@@ -1,12 +1,14 @@
 #include "text/store_writer.h"
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
 #include "text/byte_classes.h"
 #include "text/export_rules.h"
 #include "text/quoting.h"
+#include "text/scratch.h"
 
 namespace vesk {
 
@@ -26,7 +28,9 @@ constexpr std::size_t kLayoutBytesPerSlot = 8;
 // met, as their rows hold no containers.
 class StoreWriter {
 public:
-    StoreWriter(const NodeStore& store, std::string_view indent) noexcept : store_(store), indent_(indent) {}
+    // The stack's memory comes from `scratch`, which must outlive the writer.
+    StoreWriter(const NodeStore& store, std::string_view indent, Scratch& scratch) noexcept
+        : store_(store), indent_(indent), stack_(ScratchAllocator<Frame>(scratch)) {}
 
     void reserve(std::size_t bytes) { out_.reserve(bytes); }
     CHeapText take() noexcept { return std::move(out_); }
@@ -112,7 +116,7 @@ private:
     std::string_view indent_;
     std::string indentation_;  // the unit repeated, as deep as written so far
     CHeapText out_;
-    std::vector<Frame> stack_;
+    ScratchVector<Frame> stack_;
 };
 
 // Visits children in order, depth first; a container child pushes its frame
@@ -264,12 +268,21 @@ void StoreWriter::writeKeyedTable(vesk_node h, const NodeSlot& s, std::int64_t d
 
 // One "# " line per comment line; LF, CR and CR LF each end a line, so no
 // written line carries a line break that the reader would honour.
+// The first line break of [p, end), or `end`. memchr scans many bytes at
+// once, where a loop took 7 instructions a byte: writing the 0.6 KB
+// configuration of the benchmark, 15 % of its instructions were here.
+const char* lineBreakOrEnd(const char* p, const char* end) noexcept {
+    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    const char* const stop = lf ? static_cast<const char*>(lf) : end;
+    const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(stop - p));
+    return cr ? static_cast<const char*>(cr) : stop;
+}
+
 void StoreWriter::commentLines(std::string_view text, std::int64_t depth) {
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p != end) {
-        const char* brk = p;
-        while (brk != end && !isLineBreak(*brk)) ++brk;
+        const char* brk = lineBreakOrEnd(p, end);
         indentTo(depth);
         out_ += "# ";
         out_.append(p, static_cast<std::size_t>(brk - p));
@@ -317,7 +330,10 @@ void checkTableRows(const NodeStore& store, vesk_node top) {
 template <class Write>
 CHeapText written(const NodeStore& store, vesk_node top, std::string_view indent, std::size_t reserve,
                     Write&& write) {
-    StoreWriter w(store, indent);
+    // Room for the stack of a document nested some twenty levels deep.
+    alignas(8) char buffer[1024];
+    Scratch scratch(buffer, sizeof buffer);
+    StoreWriter w(store, indent, scratch);
     w.reserve(reserve);
     try {
         write(w);

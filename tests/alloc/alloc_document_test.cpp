@@ -32,6 +32,21 @@ const std::string& realisticText() {
     return text;
 }
 
+// The realistic document and a block of 3000 entries, some quoted with
+// escapes: enough to outgrow the room a parsed document starts in, the
+// reader's scratch buffer and the first chunks of its arenas, so that their
+// every growth fails in turn too.
+const std::string& largeText() {
+    static const std::string text = [] {
+        std::string t = realisticText() + "\nmany_entries {\n";
+        for (int i = 0; i < 3000; ++i) {
+            t += "  key" + std::to_string(i) + " \"a longer value, \\\"quoted\\\" " + std::to_string(i) + "\"\n";
+        }
+        return t + "}\n";
+    }();
+    return text;
+}
+
 // The message of a call that ran out of memory.
 std::string outOfMemoryMessage() { return std::string("exception: ") + std::bad_alloc().what(); }
 
@@ -87,36 +102,39 @@ bool armed(std::size_t n, F&& call) {
 }  // namespace
 
 TEST(AllocationFailure, ParseFromMemory) {
-    const std::string expected = [] {
-        vesk_doc* doc = parseRealistic();
-        std::string text = written(doc);
-        vesk_doc_free(doc);
-        return text;
-    }();
-    const std::size_t injected = failEachAllocation([&](std::size_t n) {
-        vesk_doc* doc = nullptr;
-        vesk_error err{};
-        const bool failed = armed(n, [&] {
-            doc = vesk_doc_parse(realisticText().data(), realisticText().size(), "name", &err);
+    for (const std::string* text : {&realisticText(), &largeText()}) {
+        const std::string expected = [&] {
+            vesk_doc* doc = vesk_doc_parse(text->data(), text->size(), nullptr, nullptr);
+            EXPECT_NE(doc, nullptr);
+            std::string written_ = written(doc);
+            vesk_doc_free(doc);
+            return written_;
+        }();
+        const std::size_t injected = failEachAllocation([&](std::size_t n) {
+            vesk_doc* doc = nullptr;
+            vesk_error err{};
+            const bool failed = armed(n, [&] { doc = vesk_doc_parse(text->data(), text->size(), "name", &err); });
+            if (doc) {
+                EXPECT_EQ(written(doc), expected) << n;
+            } else {
+                EXPECT_TRUE(failed) << messageOf(err);
+                EXPECT_EQ(messageOf(err), outOfMemoryMessage()) << n;
+                EXPECT_EQ(err.line, 0u) << n;
+            }
+            vesk_error_clear(&err);
+            vesk_doc_free(doc);
+            return failed;
         });
-        if (doc) {
-            EXPECT_EQ(written(doc), expected) << n;
-        } else {
-            EXPECT_TRUE(failed) << messageOf(err);
-            EXPECT_EQ(messageOf(err), outOfMemoryMessage()) << n;
-            EXPECT_EQ(err.line, 0u) << n;
-        }
-        vesk_error_clear(&err);
-        vesk_doc_free(doc);
-        return failed;
-    });
-    EXPECT_GT(injected, 30u);  // the document's lists and bodies come from a few arena chunks
+        // A small document is one block with its room, and its comments;
+        // the large one outgrows the room and the scratch buffer.
+        EXPECT_GT(injected, text == &realisticText() ? 1u : 10u) << text->size();
+    }
 }
 
 TEST(AllocationFailure, ParseFromStream) {
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
-    ASSERT_EQ(std::fwrite(realisticText().data(), 1, realisticText().size(), file), realisticText().size());
+    ASSERT_EQ(std::fwrite(largeText().data(), 1, largeText().size(), file), largeText().size());
     const std::size_t injected = failEachAllocation([&](std::size_t n) {
         std::rewind(file);
         vesk_doc* doc = nullptr;
@@ -131,20 +149,48 @@ TEST(AllocationFailure, ParseFromStream) {
         return failed;
     });
     std::fclose(file);
-    EXPECT_GT(injected, 30u);
+    EXPECT_GT(injected, 20u);  // the text read, then the parse
+}
+
+TEST(AllocationFailure, ParseFromFile) {
+    const std::string path = ::testing::TempDir() + "vesk_alloc_parse_file.vesk";
+    std::ofstream(path, std::ios::binary) << largeText();
+    const std::size_t injected = failEachAllocation([&](std::size_t n) {
+        vesk_doc* doc = nullptr;
+        vesk_error err{};
+        const bool failed = armed(n, [&] { doc = vesk_doc_parse_file(path.c_str(), &err); });
+        if (!doc) {
+            EXPECT_TRUE(failed) << messageOf(err);
+            EXPECT_EQ(messageOf(err), outOfMemoryMessage()) << n;
+        }
+        vesk_error_clear(&err);
+        vesk_doc_free(doc);
+        return failed;
+    });
+    std::remove(path.c_str());
+    EXPECT_GT(injected, 10u);
 }
 
 TEST(AllocationFailure, SerializeDocumentAndNode) {
+    // The realistic document, and one nested 60 levels deep, whose writing
+    // outgrows the stack buffer of the writer's work stack and the short
+    // string of its indentation.
+    std::string deep;
+    for (int i = 0; i < 60; ++i) deep += "level {\n";
+    deep += "k v\n";
+    for (int i = 0; i < 60; ++i) deep += "}\n";
+    vesk_doc* deepDoc = vesk_doc_parse(deep.data(), deep.size(), nullptr, nullptr);
+    ASSERT_NE(deepDoc, nullptr);
     vesk_doc* doc = parseRealistic();
     ASSERT_NE(doc, nullptr);
-    const std::string before = describeStore(doc->store);
     const vesk_node nested = vesk_map_get(doc, vesk_doc_root(doc), "nested", 6);
-    for (vesk_node node : {vesk_node(0), nested}) {
-        const std::string expected = take(vesk_node_serialize(doc, node, "  ", 2, nullptr));
+    for (const auto& [d, node] : {std::pair{doc, vesk_node(0)}, std::pair{doc, nested}, std::pair{deepDoc, vesk_node(0)}}) {
+        const std::string before = describeStore(d->store);
+        const std::string expected = take(vesk_node_serialize(d, node, "  ", 2, nullptr));
         const std::size_t injected = failEachAllocation([&](std::size_t n) {
             vesk_owned_str out{};
             vesk_error err{};
-            const bool failed = armed(n, [&] { out = vesk_node_serialize(doc, node, "  ", 2, &err); });
+            const bool failed = armed(n, [&] { out = vesk_node_serialize(d, node, "  ", 2, &err); });
             if (out.ptr) {
                 EXPECT_EQ(messageOf(err), "<none>") << n;
                 EXPECT_EQ(take(out), expected) << n;
@@ -153,16 +199,17 @@ TEST(AllocationFailure, SerializeDocumentAndNode) {
                 EXPECT_EQ(out.len, 0u) << n;
                 EXPECT_EQ(messageOf(err), outOfMemoryMessage()) << n;
             }
-            EXPECT_EQ(describeStore(doc->store), before) << n;
+            EXPECT_EQ(describeStore(d->store), before) << n;
             vesk_error_clear(&err);
             return failed;
         });
         // Writing from the store allocates little beyond its text, which is
-        // on the C heap: the work stack and the indentation, each failed in
-        // turn.
-        EXPECT_GE(injected, 2u) << node;
+        // on the C heap: for the deep document, the work stack and the
+        // indentation, each failed in turn.
+        if (d == deepDoc) EXPECT_GE(injected, 2u);
     }
     vesk_doc_free(doc);
+    vesk_doc_free(deepDoc);
 }
 
 TEST(AllocationFailure, EachOrdering) {

@@ -206,7 +206,9 @@ TEST(AllocationFailure, SerializeDocumentAndNode) {
         // Writing from the store allocates little beyond its text, which is
         // on the C heap: for the deep document, the work stack and the
         // indentation, each failed in turn.
-        if (d == deepDoc) EXPECT_GE(injected, 2u);
+        if (d == deepDoc) {
+            EXPECT_GE(injected, 2u);
+        }
     }
     vesk_doc_free(doc);
     vesk_doc_free(deepDoc);

@@ -84,8 +84,11 @@ ReadStatus readMessage(std::FILE* in, std::string& body) {
     return ReadStatus::Message;
 }
 
-bool writeMessage(std::FILE* out, const nlohmann::json& message) {
-    const std::string body = message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+std::string messageText(const nlohmann::json& message) {
+    return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool writeMessage(std::FILE* out, std::string_view body) {
     const std::string header = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
     return std::fwrite(header.data(), 1, header.size(), out) == header.size() &&
            std::fwrite(body.data(), 1, body.size(), out) == body.size() && std::fflush(out) == 0;

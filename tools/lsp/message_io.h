@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace vesk_tool::lsp {
 
@@ -20,9 +21,12 @@ enum class ReadStatus {
 // reading can go on.
 ReadStatus readMessage(std::FILE* in, std::string& body);
 
-// Writes one message and flushes. Text that is not UTF-8 (a document may
-// hold any bytes) is sent with U+FFFD in its place. False when the write
-// fails.
-bool writeMessage(std::FILE* out, const nlohmann::json& message);
+// The JSON text of a message. Text that is not UTF-8 (a document may hold
+// any bytes) is sent with U+FFFD in its place.
+std::string messageText(const nlohmann::json& message);
+
+// Writes one message, its JSON text given, and flushes. False when the
+// write fails.
+bool writeMessage(std::FILE* out, std::string_view body);
 
 }  // namespace vesk_tool::lsp

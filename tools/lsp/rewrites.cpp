@@ -93,9 +93,11 @@ nlohmann::json action(const OpenDocument& document, std::string title, std::stri
     ownIndent.indentMode = IndentMode::Keep;
     const OwnedText text = renderDocument(sorted, indentFor(ownIndent, document.text()), document.uri());
     if (!text) return nullptr;
+    nlohmann::json edits = editsTo(document, text.view());
+    if (edits.empty()) return nullptr;  // nothing to offer
     return {{"title", std::move(title)},
             {"kind", kind},
-            {"edit", {{"changes", {{document.uri(), editsTo(document, text.view())}}}}}};
+            {"edit", {{"changes", {{document.uri(), std::move(edits)}}}}}};
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ std::optional<nlohmann::json> formatEdits(OpenDocument& document, const std::str
 // and the innermost block there, each ordered as `vesk sort` orders them
 // (strings before containers, then by key) and written in canonical form
 // with the document's own indentation, as CodeAction objects with a
-// workspace edit. `wanted` filters by the LSP code action kinds (all when
-// empty). None when the text does not parse.
+// workspace edit; an action that would change nothing is left out.
+// `wanted` filters by the LSP code action kinds (all when empty). None when
+// the text does not parse.
 nlohmann::json sortActions(OpenDocument& document, std::uint64_t offset, const std::vector<std::string>& wanted);
 
 }  // namespace vesk_tool::lsp

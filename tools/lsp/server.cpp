@@ -78,9 +78,16 @@ public:
     }
 
 private:
-    void send(const json& message) { writeMessage(stdout, message); }
+    void send(const json& message) { writeMessage(stdout, messageText(message)); }
 
     void respond(const json& id, json result) { send({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}}); }
+
+    // A result already written as JSON text.
+    void respondText(const json& id, std::string result) {
+        result.insert(0, "{\"jsonrpc\":\"2.0\",\"id\":" + messageText(id) + ",\"result\":");
+        result += '}';
+        writeMessage(stdout, result);
+    }
 
     void respondError(const json& id, int code, const std::string& text) {
         send({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", text}}}});
@@ -104,7 +111,8 @@ private:
         }
         const json& id = hasId ? message["id"] : json();
         const json& method = message["method"];
-        const json params = message.value("params", json::object());
+        // Some clients send null for "no params".
+        const json params = message.contains("params") && !message["params"].is_null() ? message["params"] : json::object();
         if ((hasId && !id.is_string() && !id.is_number_integer()) || !method.is_string() ||
             (!params.is_object() && !params.is_array())) {
             respondError(hasId && (id.is_string() || id.is_number_integer()) ? id : json(), kInvalidRequest,
@@ -131,7 +139,7 @@ private:
                 shutDown_ = true;
                 respond(id, nullptr);
             } else if (method == "textDocument/formatting") respond(id, format(params));
-            else if (method == "textDocument/documentSymbol") respond(id, documentSymbols(document(params)));
+            else if (method == "textDocument/documentSymbol") respondText(id, documentSymbols(document(params)));
             else if (method == "textDocument/foldingRange") respond(id, foldingRanges(document(params), foldingLimit_));
             else if (method == "textDocument/hover") {
                 OpenDocument& doc = document(params);

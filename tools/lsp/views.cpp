@@ -1,6 +1,7 @@
 #include "lsp/views.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "lsp/diagnostics.h"
 #include "query.h"
@@ -83,33 +84,91 @@ std::string commentAt(const vesk_doc* doc, const std::string& path, OutlineKind 
     return std::string(viewText(comment));
 }
 
+// Appends `text` as a JSON string: plain ASCII as it is, anything else
+// through the JSON library's escaping (U+FFFD for bytes that are not UTF-8).
+void appendJsonText(std::string& out, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+void appendNumber(std::string& out, std::uint32_t n) {
+    char digits[10];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, end);
+}
+
+void appendPosition(std::string& out, Position p) {
+    out += "{\"line\":";
+    appendNumber(out, p.line);
+    out += ",\"character\":";
+    appendNumber(out, p.character);
+    out += '}';
+}
+
+void appendRange(std::string& out, const LineIndex& lines, std::uint64_t start, std::uint64_t end) {
+    out += "{\"start\":";
+    appendPosition(out, lines.positionOf(start));
+    out += ",\"end\":";
+    appendPosition(out, lines.positionOf(end));
+    out += '}';
+}
+
 }  // namespace
 
-nlohmann::json documentSymbols(OpenDocument& document) {
+std::string documentSymbols(OpenDocument& document) {
     const std::vector<OutlineNode>& nodes = document.outline();
     const LineIndex& lines = document.lines();
-    // Built from the last node to the first: a node's children come after
-    // it, so they are complete when it is reached, each having put itself
-    // into its parent's list (in reverse, turned round at the parent).
-    std::vector<nlohmann::json> symbols(nodes.size());
-    nlohmann::json top = nlohmann::json::array();
-    for (std::size_t i = nodes.size(); i-- > 0;) {
+    // Written as JSON text straight away, in document order: a document's
+    // outline can hold millions of symbols, which as a JSON tree would cost
+    // ten times the memory and time. `open` holds the symbols whose
+    // children are being written; each is closed when a node outside it
+    // comes, and gets its "children" with its first child. Depth stays below kMaxSymbolDepth, so the stack is short.
+    std::string out = "[";
+    struct Open {
+        std::uint32_t node;
+        bool hasChild;
+    };
+    std::vector<Open> open;
+    bool topHasChild = false;
+    const auto closeUntil = [&](std::uint32_t parent) {
+        while (!open.empty() && open.back().node != parent) {
+            out += open.back().hasChild ? "]}" : "}";
+            open.pop_back();
+        }
+    };
+    for (std::uint32_t i = 0; i < nodes.size(); ++i) {
         const OutlineNode& node = nodes[i];
         if (!shown(nodes, node)) continue;
-        nlohmann::json& symbol = symbols[i];
-        nlohmann::json children = symbol.is_null() ? nlohmann::json::array() : std::move(symbol["children"]);
-        std::reverse(children.begin(), children.end());
-        symbol = {{"name", node.name.empty() ? std::string("\"\"") : node.name},
-                  {"kind", symbolKind(nodes, node)},
-                  {"range", rangeOf(lines, node.start, node.end)},
-                  {"selectionRange", rangeOf(lines, node.nameStart, node.nameEnd)}};
-        if (!node.detail.empty()) symbol["detail"] = node.detail;
-        if (!children.empty()) symbol["children"] = std::move(children);
-        nlohmann::json& into = node.parent == kNoParent ? top : symbols[node.parent]["children"];
-        into.push_back(std::move(symbol));
+        closeUntil(node.parent);
+        bool& hasChild = open.empty() ? topHasChild : open.back().hasChild;
+        if (hasChild) out += ',';
+        else if (!open.empty()) out += ",\"children\":[";
+        hasChild = true;
+        out += "{\"name\":";
+        appendJsonText(out, node.name.empty() ? std::string_view("\"\"") : std::string_view(node.name));
+        out += ",\"kind\":";
+        appendNumber(out, static_cast<std::uint32_t>(symbolKind(nodes, node)));
+        out += ",\"range\":";
+        appendRange(out, lines, node.start, node.end);
+        out += ",\"selectionRange\":";
+        appendRange(out, lines, node.nameStart, node.nameEnd);
+        if (!node.detail.empty()) {
+            out += ",\"detail\":";
+            appendJsonText(out, node.detail);
+        }
+        open.push_back({i, false});
     }
-    std::reverse(top.begin(), top.end());
-    return top;
+    closeUntil(kNoParent);
+    out += ']';
+    return out;
 }
 
 nlohmann::json foldingRanges(OpenDocument& document, std::uint64_t limit) {

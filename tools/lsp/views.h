@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "lsp/open_document.h"
 
@@ -14,9 +15,10 @@ namespace vesk_tool::lsp {
 // walks the nested symbols by recursion, and so would the JSON writer.
 constexpr std::uint32_t kMaxSymbolDepth = 64;
 
-// DocumentSymbol[]: entries nested as the document is, a string's text as
-// its detail; a table's children are its columns, a keyed table's its rows.
-nlohmann::json documentSymbols(OpenDocument& document);
+// DocumentSymbol[] as JSON text: entries nested as the document is, a
+// string's text as its detail; a table's children are its columns, a keyed
+// table's its rows.
+std::string documentSymbols(OpenDocument& document);
 
 // FoldingRange[]: each block, list and table over more than one line, up to
 // the line before its closing bracket when that bracket starts its line;

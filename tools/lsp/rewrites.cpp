@@ -1,7 +1,10 @@
 #include "lsp/rewrites.h"
 
+#include <algorithm>
+
 #include "commands.h"
 #include "lsp/diagnostics.h"
+#include "lsp/tokens.h"
 #include "node_copy.h"
 #include "query.h"
 #include "render.h"
@@ -31,6 +34,25 @@ nlohmann::json editBetween(const LineIndex& lines, std::string_view before, std:
     suffix = before.size() - end;
     return {{"range", rangeOf(lines, prefix, end)},
             {"newText", after.substr(prefix, after.size() - suffix - prefix)}};
+}
+
+// Past this much indentation a canonical text is not written: a document
+// nested a million levels deep would need terabytes.
+constexpr std::uint64_t kMaxIndentation = std::uint64_t{256} << 20;
+
+// About how many bytes of indentation the canonical text of `text` holds
+// with a unit of `unit` bytes: each line break counted at the depth of
+// brackets where it stands.
+std::uint64_t indentationOf(std::string_view text, std::size_t unit) {
+    std::uint64_t depth = 0, total = 0;
+    Scanner scanner(text);
+    for (Token t = scanner.next(); t.type != TokenType::End; t = scanner.next()) {
+        if (t.type == TokenType::OpenBrace || t.type == TokenType::OpenBracket) ++depth;
+        else if ((t.type == TokenType::CloseBrace || t.type == TokenType::CloseBracket) && depth > 0) --depth;
+        else if (t.type == TokenType::Newline) total += depth * std::max<std::size_t>(unit, 1);
+        if (total > kMaxIndentation) break;
+    }
+    return total;
 }
 
 // The edits from the document's text to `text`, written with line feeds,
@@ -91,7 +113,9 @@ bool wantedKind(const std::vector<std::string>& wanted, std::string_view kind) {
 nlohmann::json action(const OpenDocument& document, std::string title, std::string_view kind, const vesk_doc* sorted) {
     TextOptions ownIndent;
     ownIndent.indentMode = IndentMode::Keep;
-    const OwnedText text = renderDocument(sorted, indentFor(ownIndent, document.text()), document.uri());
+    const std::string indent = indentFor(ownIndent, document.text());
+    if (indentationOf(document.text(), indent.size()) > kMaxIndentation) return nullptr;
+    const OwnedText text = renderDocument(sorted, indent, document.uri());
     if (!text) return nullptr;
     nlohmann::json edits = editsTo(document, text.view());
     if (edits.empty()) return nullptr;  // nothing to offer
@@ -106,6 +130,10 @@ std::optional<nlohmann::json> formatEdits(OpenDocument& document, const std::str
     const vesk_doc* doc = document.parsed();
     if (!doc) {
         why = document.parseFailure();
+        return std::nullopt;
+    }
+    if (indentationOf(document.text(), indent.size()) > kMaxIndentation) {
+        why = "the document is nested too deeply to be written with indentation";
         return std::nullopt;
     }
     const OwnedText text = renderDocument(doc, indent, document.uri());

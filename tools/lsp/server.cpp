@@ -112,7 +112,8 @@ private:
         const json& id = hasId ? message["id"] : json();
         const json& method = message["method"];
         // Some clients send null for "no params".
-        const json params = message.contains("params") && !message["params"].is_null() ? message["params"] : json::object();
+        static const json none = json::object();
+        const json& params = message.contains("params") && !message["params"].is_null() ? message["params"] : none;
         if ((hasId && !id.is_string() && !id.is_number_integer()) || !method.is_string() ||
             (!params.is_object() && !params.is_array())) {
             respondError(hasId && (id.is_string() || id.is_number_integer()) ? id : json(), kInvalidRequest,

@@ -299,3 +299,34 @@ test('malformed input gets the error the protocol prescribes, and the server goe
     assert.equal(status, 1);
   });
 });
+
+test('a document nested a million levels deep, on a 1 MiB stack', async () => {
+  const depth = 1000000;
+  const text = 'a {\n'.repeat(depth) + 'b 1\n' + '}\n'.repeat(depth);
+  const child = spawn('sh', ['-c', 'ulimit -s 1024 && exec "$0" lsp', vesk], { stdio: ['pipe', 'pipe', 'inherit'] });
+  children.push(child);
+  const connection = rpc.createMessageConnection(
+    new rpc.StreamMessageReader(child.stdout), new rpc.StreamMessageWriter(child.stdin));
+  connection.listen();
+  const exited = new Promise((resolve) => child.on('exit', resolve));
+  await connection.sendRequest(protocol.InitializeRequest.type, { processId: null, rootUri: null, capabilities: {} });
+  connection.sendNotification(protocol.DidOpenTextDocumentNotification.type,
+    { textDocument: { uri, languageId: 'vesk', version: 1, text } });
+  const doc = { textDocument: { uri } };
+  let symbols = await connection.sendRequest(protocol.DocumentSymbolRequest.type, doc);
+  let levels = 0;
+  for (; symbols?.length; symbols = symbols[0].children) levels++;
+  assert.equal(levels, 64);
+  const folds = await connection.sendRequest(protocol.FoldingRangeRequest.type, doc);
+  assert.equal(folds.length, depth);
+  const hover = await connection.sendRequest(protocol.HoverRequest.type,
+    { ...doc, position: { line: depth, character: 0 } });
+  assert.equal(hover.contents.value, '`' + 'a.'.repeat(depth) + 'b` string');
+  const edits = await connection.sendRequest(protocol.DocumentFormattingRequest.type,
+    { ...doc, options: { tabSize: 2, insertSpaces: true } });
+  assert.equal(edits, null);
+  await connection.sendRequest(protocol.ShutdownRequest.type);
+  connection.sendNotification(protocol.ExitNotification.type);
+  assert.equal(await exited, 0);
+  connection.dispose();
+});

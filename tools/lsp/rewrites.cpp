@@ -24,7 +24,8 @@ nlohmann::json editBetween(const LineIndex& lines, std::string_view before, std:
     while (prefix < shorter && before[prefix] == after[prefix]) ++prefix;
     std::size_t suffix = 0;
     while (suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) ++suffix;
-    while (prefix > 0 && (continuationByte(before[prefix]) || (before[prefix] == '\n' && before[prefix - 1] == '\r'))) {
+    while (prefix > 0 && prefix < before.size() &&
+           (continuationByte(before[prefix]) || (before[prefix] == '\n' && before[prefix - 1] == '\r'))) {
         --prefix;
     }
     std::size_t end = before.size() - suffix;

@@ -235,6 +235,17 @@ test('code action: sort keys of the block under the cursor and of the document',
   await server.stop();
 });
 
+test('edits never split a character: two keys that share their first byte', async () => {
+  const server = await start();
+  const text = 'é 2\nè 1\n';  // U+00E9 and U+00E8: C3 A9 and C3 A8
+  await server.open(text);
+  const [action] = await server.request(protocol.CodeActionRequest.type, {
+    range: { start: { line: 0, character: 0 }, end: { line: 0, character: 0 } }, context: { diagnostics: [] } });
+  assert.deepEqual(action.edit.changes[uri][0].range.start, { line: 0, character: 0 });
+  assert.equal(apply(text, action.edit.changes[uri]), 'è 1\né 2\n');
+  await server.stop();
+});
+
 // Raw bytes to a fresh server, and the messages it answers with.
 async function exchange(bytes) {
   const child = spawn(vesk, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'] });

@@ -111,7 +111,10 @@ bool wantedKind(const std::vector<std::string>& wanted, std::string_view kind) {
     return false;
 }
 
-nlohmann::json action(const OpenDocument& document, std::string title, std::string_view kind, const vesk_doc* sorted) {
+// The workspace edit from the document's text to `sorted` written with the
+// document's own indentation; null when that changes nothing or formatting
+// would refuse the document for its depth.
+nlohmann::json editTo(const OpenDocument& document, const vesk_doc* sorted) {
     TextOptions ownIndent;
     ownIndent.indentMode = IndentMode::Keep;
     const std::string indent = indentFor(ownIndent, document.text());
@@ -119,10 +122,18 @@ nlohmann::json action(const OpenDocument& document, std::string title, std::stri
     const OwnedText text = renderDocument(sorted, indent, document.uri());
     if (!text) return nullptr;
     nlohmann::json edits = editsTo(document, text.view());
-    if (edits.empty()) return nullptr;  // nothing to offer
-    return {{"title", std::move(title)},
-            {"kind", kind},
-            {"edit", {{"changes", {{document.uri(), std::move(edits)}}}}}};
+    if (edits.empty()) return nullptr;
+    return {{"changes", {{document.uri(), std::move(edits)}}}};
+}
+
+// The innermost block whose extent holds `offset`; kNoParent when none.
+// Nodes come parents first, so the last such block is the innermost.
+std::uint32_t blockAt(const std::vector<OutlineNode>& nodes, std::uint64_t offset) {
+    std::uint32_t block = kNoParent;
+    for (std::uint32_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].kind == OutlineKind::Block && nodes[i].start <= offset && offset < nodes[i].end) block = i;
+    }
+    return block;
 }
 
 }  // namespace
@@ -145,35 +156,45 @@ std::optional<nlohmann::json> formatEdits(OpenDocument& document, const std::str
     return editsTo(document, text.view());
 }
 
-nlohmann::json sortActions(OpenDocument& document, std::uint64_t offset, const std::vector<std::string>& wanted) {
-    nlohmann::json actions = nlohmann::json::array();
-    const vesk_doc* doc = document.parsed();
-    if (!doc) return actions;
+nlohmann::json sortEdit(OpenDocument& document, std::uint64_t offset, std::string_view kind) {
+    if (!document.parsed()) return nullptr;
+    Doc copy = freshCopy(document);
+    if (!copy) return nullptr;
+    if (kind == kSortDocument) {
+        vesk_doc_order(copy.get());
+        return editTo(document, copy.get());
+    }
     const std::vector<OutlineNode>& nodes = document.outline();
-    // The innermost block whose extent holds the offset: nodes come parents
-    // first, so the last such block is the innermost.
-    std::uint32_t block = kNoParent;
-    for (std::uint32_t i = 0; i < nodes.size(); ++i) {
-        if (nodes[i].kind == OutlineKind::Block && nodes[i].start <= offset && offset < nodes[i].end) block = i;
+    const std::uint32_t block = blockAt(nodes, offset);
+    Found found;
+    std::string why;
+    if (kind != kSortBlock || block == kNoParent || !resolve(copy.get(), splitPath(pathOf(nodes, block)), found, why) ||
+        !orderBlock(copy.get(), found.node)) {
+        return nullptr;
     }
-    if (block != kNoParent && wantedKind(wanted, "refactor.rewrite")) {
-        Doc copy = freshCopy(document);
-        Found found;
-        std::string why;
-        const std::string path = pathOf(nodes, block);
-        if (copy && resolve(copy.get(), splitPath(path), found, why) && orderBlock(copy.get(), found.node)) {
-            nlohmann::json a = action(document, "Sort keys of block " + path, "refactor.rewrite", copy.get());
-            if (!a.is_null()) actions.push_back(std::move(a));
+    return editTo(document, copy.get());
+}
+
+nlohmann::json sortActions(OpenDocument& document, std::uint64_t offset, const std::vector<std::string>& wanted,
+                           bool withEdits) {
+    nlohmann::json actions = nlohmann::json::array();
+    if (!document.parsed()) return actions;
+    const std::vector<OutlineNode>& nodes = document.outline();
+    const std::uint32_t block = blockAt(nodes, offset);
+    const auto offer = [&](std::string title, std::string_view kind) {
+        if (!wantedKind(wanted, kind)) return;
+        nlohmann::json action = {{"title", std::move(title)}, {"kind", kind}};
+        if (withEdits) {
+            nlohmann::json edit = sortEdit(document, offset, kind);
+            if (edit.is_null()) return;
+            action["edit"] = std::move(edit);
+        } else {
+            action["data"] = {{"uri", document.uri()}, {"version", document.version()}, {"offset", offset}};
         }
-    }
-    if (wantedKind(wanted, "source.sortKeys")) {
-        Doc copy = freshCopy(document);
-        if (copy) {
-            vesk_doc_order(copy.get());
-            nlohmann::json a = action(document, "Sort keys of the whole document", "source.sortKeys", copy.get());
-            if (!a.is_null()) actions.push_back(std::move(a));
-        }
-    }
+        actions.push_back(std::move(action));
+    };
+    if (block != kNoParent) offer("Sort keys of block " + pathOf(nodes, block), kSortBlock);
+    offer("Sort keys of the whole document", kSortDocument);
     return actions;
 }
 

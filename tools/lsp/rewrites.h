@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "lsp/open_document.h"
 
@@ -19,14 +21,26 @@ namespace vesk_tool::lsp {
 // megabytes.
 std::optional<nlohmann::json> formatEdits(OpenDocument& document, const std::string& indent, std::string& why);
 
-// The code actions "Sort keys" offer at byte `offset`: the whole document,
-// and the innermost block there, each ordered as `vesk sort` orders them
-// (strings before containers, then by key) and written in canonical form
-// with the document's own indentation, as CodeAction objects with a
-// workspace edit; an action that would change nothing, or that formatting
-// would refuse for its depth, is left out.
-// `wanted` filters by the LSP code action kinds (all when empty). None when
-// the text does not parse.
-nlohmann::json sortActions(OpenDocument& document, std::uint64_t offset, const std::vector<std::string>& wanted);
+// The kinds of the two "Sort keys" code actions.
+constexpr std::string_view kSortBlock = "refactor.rewrite";
+constexpr std::string_view kSortDocument = "source.sortKeys";
+
+// The code actions "Sort keys" offer at byte `offset`: the innermost block
+// there, and the whole document, as CodeAction objects; none when the
+// text does not parse. `wanted` filters by the LSP code action kinds (all
+// when empty). With `withEdits`, each carries its edit (sortEdit), and one
+// whose edit would be null is left out; without, each carries in `data`
+// the document's uri and version and the offset, for the client to ask
+// for the edit when the action is chosen (codeAction/resolve), as sorting
+// a large document takes a while.
+nlohmann::json sortActions(OpenDocument& document, std::uint64_t offset, const std::vector<std::string>& wanted,
+                           bool withEdits);
+
+// The WorkspaceEdit of the action of `kind` at `offset`: the block or the
+// document ordered as `vesk sort` orders them (strings before containers,
+// then by key) and written in canonical form with the document's own
+// indentation. Null when that changes nothing, when there is no block
+// there, or when formatting would refuse the document for its depth.
+nlohmann::json sortEdit(OpenDocument& document, std::uint64_t offset, std::string_view kind);
 
 }  // namespace vesk_tool::lsp

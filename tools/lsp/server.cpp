@@ -146,6 +146,7 @@ private:
                 OpenDocument& doc = document(params);
                 respond(id, hoverAt(doc, doc.lines().offsetOf(positionMember(params, "position"))));
             } else if (method == "textDocument/codeAction") respond(id, codeActions(params));
+            else if (method == "codeAction/resolve") respond(id, resolveAction(params));
             else respondError(id, kMethodNotFound, "unknown method '" + method + "'");
         } catch (const BadParams& e) {
             respondError(id, kInvalidParams, e.what());
@@ -184,6 +185,11 @@ private:
                                .value("foldingRange", json::object())
                                .value("rangeLimit", json());
         if (limit.is_number_unsigned()) foldingLimit_ = limit.get<std::uint64_t>();
+        const json resolvable = capabilities.value("textDocument", json::object())
+                                    .value("codeAction", json::object())
+                                    .value("resolveSupport", json::object())
+                                    .value("properties", json::array());
+        lazyActions_ = resolvable.is_array() && std::find(resolvable.begin(), resolvable.end(), "edit") != resolvable.end();
         initialized_ = true;
         return {{"capabilities",
                  {{"positionEncoding", encoding_ == Encoding::Utf8 ? "utf-8" : "utf-16"},
@@ -192,7 +198,7 @@ private:
                   {"documentSymbolProvider", true},
                   {"foldingRangeProvider", true},
                   {"hoverProvider", true},
-                  {"codeActionProvider", {{"codeActionKinds", {"refactor.rewrite", "source.sortKeys"}}}}}},
+                  {"codeActionProvider", {{"codeActionKinds", {kSortBlock, kSortDocument}}, {"resolveProvider", true}}}}},
                 {"serverInfo", {{"name", "vesk"}, {"version", VESK_VERSION}}}};
     }
 
@@ -260,9 +266,23 @@ private:
         std::vector<std::string> wanted;
         const json context = params.value("context", json::object());
         if (context.is_object() && context.contains("only")) wanted = context["only"].get<std::vector<std::string>>();
-        return sortActions(doc, offset, wanted);
+        return sortActions(doc, offset, wanted, !lazyActions_);
     }
 
+    // The edit of an action offered without one. An action for an older
+    // version of the document comes back as it was, without an edit.
+    json resolveAction(const json& params) {
+        json action = params;
+        const json& data = member(params, "data");
+        const auto found = documents_.find(stringMember(data, "uri"));
+        if (found == documents_.end() || member(data, "version") != found->second->version()) return action;
+        const std::uint64_t offset = member(data, "offset").get<std::uint64_t>();
+        json edit = sortEdit(*found->second, offset, stringMember(params, "kind"));
+        action["edit"] = edit.is_null() ? json{{"changes", json::object()}} : std::move(edit);
+        return action;
+    }
+
+    bool lazyActions_ = false;  // the client asks for code actions' edits when chosen
     bool initialized_ = false;
     bool shutDown_ = false;
     bool exited_ = false;

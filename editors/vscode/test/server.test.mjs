@@ -20,8 +20,9 @@ const uri = 'file:///work/doc.vesk';
 const children = [];
 after(() => children.forEach((child) => child.kill()));
 
-// A server and a connection to it, initialized with `encodings` offered.
-async function start(encodings) {
+// A server and a connection to it, initialized with `encodings` offered
+// and the client capabilities `more`.
+async function start(encodings, more = {}) {
   const child = spawn(vesk, ['lsp'], { stdio: ['pipe', 'pipe', 'inherit'] });
   children.push(child);
   const connection = rpc.createMessageConnection(
@@ -34,7 +35,7 @@ async function start(encodings) {
   const exited = new Promise((resolve) => child.on('exit', (code) => resolve(code)));
   const init = await connection.sendRequest(protocol.InitializeRequest.type, {
     processId: process.pid, rootUri: null,
-    capabilities: encodings ? { general: { positionEncodings: encodings } } : {},
+    capabilities: { ...(encodings ? { general: { positionEncodings: encodings } } : {}), ...more },
   });
   connection.sendNotification(protocol.InitializedNotification.type, {});
   const server = {
@@ -232,6 +233,26 @@ test('code action: sort keys of the block under the cursor and of the document',
     range: { start: { line: 0, character: 0 }, end: { line: 0, character: 0 } },
     context: { diagnostics: [], only: ['source'] } });
   assert.deepEqual(only.map((a) => a.kind), ['source.sortKeys']);
+  await server.stop();
+});
+
+test('code action: the edit comes when asked for, from a client that resolves', async () => {
+  const server = await start(undefined, { textDocument: { codeAction: { resolveSupport: { properties: ['edit'] } } } });
+  assert.equal(server.init.capabilities.codeActionProvider.resolveProvider, true);
+  const text = 'b {\n\ty 1\n\tx 2\n}\n';
+  await server.open(text);
+  const actions = await server.request(protocol.CodeActionRequest.type, {
+    range: { start: { line: 1, character: 1 }, end: { line: 1, character: 1 } }, context: { diagnostics: [] } });
+  assert.deepEqual(actions.map((a) => [a.title, a.edit]), [
+    ['Sort keys of block b', undefined], ['Sort keys of the whole document', undefined]]);
+  const resolved = await server.connection.sendRequest(protocol.CodeActionResolveRequest.type, actions[0]);
+  assert.equal(apply(text, resolved.edit.changes[uri]), 'b {\n\tx 2\n\ty 1\n}\n');
+  // Once the text has changed, the action is stale and gets no edit.
+  server.connection.sendNotification(protocol.DidChangeTextDocumentNotification.type,
+    { textDocument: { uri, version: 2 }, contentChanges: [{ text: 'a 1\n' }] });
+  await server.nextDiagnostics(2);
+  const stale = await server.connection.sendRequest(protocol.CodeActionResolveRequest.type, actions[1]);
+  assert.equal(stale.edit, undefined);
   await server.stop();
 });
 

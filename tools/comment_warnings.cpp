@@ -7,9 +7,7 @@
 
 namespace vesk_tool {
 
-namespace {
-
-std::string_view warningFor(vesk::CommentNoteKind kind) {
+std::string_view commentWarningText(vesk::CommentNoteKind kind) {
     using Kind = vesk::CommentNoteKind;
     switch (kind) {
         case Kind::ByteOrderMark:
@@ -26,14 +24,12 @@ std::string_view warningFor(vesk::CommentNoteKind kind) {
     return {};
 }
 
-}  // namespace
-
 void warnAboutComments(const Source& source) {
     // The source has parsed, so the reader finds no error here; should the
     // memory run out, the warnings are left out rather than the command.
     try {
         for (const vesk::CommentNote& note : vesk::readCommentNotes(source.text)) {
-            reportWarning(source.name, note.line, warningFor(note.kind));
+            reportWarning(source.name, note.line, commentWarningText(note.kind));
         }
     } catch (const std::exception&) {
     }

@@ -2,9 +2,15 @@
 // or moves, and a leading byte-order mark.
 #pragma once
 
+#include <string_view>
+
 #include "input.h"
+#include "text/comment_notes.h"
 
 namespace vesk_tool {
+
+// What the warning about a comment note says, after "warning: ".
+std::string_view commentWarningText(vesk::CommentNoteKind kind);
 
 // Prints "FILE:LINE: warning: …" on standard error for a leading UTF-8
 // byte-order mark and for every comment of the source that a rewrite would

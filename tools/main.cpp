@@ -12,6 +12,7 @@
 
 #include "commands.h"
 #include "diagnostics.h"
+#include "lsp/server.h"
 #include "platform.h"
 
 using namespace vesk_tool;
@@ -177,6 +178,9 @@ int main(int argc, char** nativeArgv) {
     fromJsonCmd->add_option("FILE", fromJson.file, "the JSON text (default: standard input)")->type_name("");
     addIndent(fromJsonCmd, fromJson.text, kIndentHelp);
 
+    CLI::App* lspCmd = app.add_subcommand(
+        "lsp", "serve the Language Server Protocol on standard input and output, for editors");
+
     // CLI11 would take an unknown command for a stray operand...
     const auto known = [&app](const std::string& name) {
         for (const CLI::App* sub : app.get_subcommands({})) {
@@ -221,6 +225,7 @@ int main(int argc, char** nativeArgv) {
     else if (sortCmd->parsed()) status = runSort(sort);
     else if (jsonCmd->parsed()) status = runJson(json);
     else if (fromJsonCmd->parsed()) status = runFromJson(fromJson);
+    else if (lspCmd->parsed()) status = lsp::serve();
     if (!closeStandardOutput() && status == kOk) status = kFailed;
     return status;
 }

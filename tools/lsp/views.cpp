@@ -1,0 +1,233 @@
+#include "lsp/views.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "lsp/diagnostics.h"
+#include "query.h"
+
+namespace vesk_tool::lsp {
+
+namespace {
+
+// LSP SymbolKind numbers.
+constexpr int kProperty = 7, kField = 8, kString = 15, kArray = 18, kObject = 19, kKey = 20, kStruct = 23;
+
+bool inList(const std::vector<OutlineNode>& nodes, const OutlineNode& node) {
+    return node.parent != kNoParent && nodes[node.parent].kind == OutlineKind::List;
+}
+
+int symbolKind(const std::vector<OutlineNode>& nodes, const OutlineNode& node) {
+    switch (node.kind) {
+        case OutlineKind::String: return inList(nodes, node) ? kString : kProperty;
+        case OutlineKind::Block: return kObject;
+        case OutlineKind::List: return kArray;
+        case OutlineKind::Table: case OutlineKind::KeyedTable: return kStruct;
+        case OutlineKind::Column: return kField;
+        default: return kKey;
+    }
+}
+
+// Whether the outline shows the node: cells never, rows only in keyed
+// tables, columns only in tables.
+bool shown(const std::vector<OutlineNode>& nodes, const OutlineNode& node) {
+    if (node.depth >= kMaxSymbolDepth) return false;
+    const OutlineKind parent = node.parent == kNoParent ? OutlineKind::Block : nodes[node.parent].kind;
+    switch (node.kind) {
+        case OutlineKind::Cell: return false;
+        case OutlineKind::Row: return parent == OutlineKind::KeyedTable;
+        case OutlineKind::Column: return parent == OutlineKind::Table;
+        default: return true;
+    }
+}
+
+std::string_view kindName(OutlineKind kind) {
+    switch (kind) {
+        case OutlineKind::String: return "string";
+        case OutlineKind::Block: return "block";
+        case OutlineKind::List: return "list";
+        case OutlineKind::Table: return "table";
+        case OutlineKind::KeyedTable: return "keyed table";
+        case OutlineKind::Column: return "column";
+        case OutlineKind::Row: return "row";
+        case OutlineKind::Cell: return "cell";
+    }
+    return {};
+}
+
+// Text shown as it is in Markdown: every punctuation mark escaped.
+std::string markdownText(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (std::string_view("\\`*_{}[]()<>#+-.!|~").find(c) != std::string_view::npos) out += '\\';
+        out += c;
+        if (c == '\n') out.insert(out.size() - 1, "  ");  // a hard line break
+    }
+    return out;
+}
+
+std::string markdownCode(std::string_view text) {
+    const std::string fence = text.find('`') == std::string_view::npos ? "`" : "`` ";
+    const std::string close = fence == "`" ? "`" : " ``";
+    return fence + std::string(text) + close;
+}
+
+// The comment the library keeps for the node at `path`: a row's, or any
+// other value's; none for cells and columns.
+std::string commentAt(const vesk_doc* doc, const std::string& path, OutlineKind kind) {
+    if (kind == OutlineKind::Cell || kind == OutlineKind::Column) return {};
+    Found found;
+    std::string why;
+    if (!resolve(doc, splitPath(path), found, why) || found.isCell) return {};
+    const vesk_str comment = kind == OutlineKind::Row ? vesk_row_comment_get(doc, found.node)
+                                                      : vesk_node_comment_get(doc, found.node);
+    return std::string(viewText(comment));
+}
+
+// Appends `text` as a JSON string: plain ASCII as it is, anything else
+// through the JSON library's escaping (U+FFFD for bytes that are not UTF-8).
+void appendJsonText(std::string& out, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+void appendNumber(std::string& out, std::uint32_t n) {
+    char digits[10];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, end);
+}
+
+void appendPosition(std::string& out, Position p) {
+    out += "{\"line\":";
+    appendNumber(out, p.line);
+    out += ",\"character\":";
+    appendNumber(out, p.character);
+    out += '}';
+}
+
+void appendRange(std::string& out, const LineIndex& lines, std::uint64_t start, std::uint64_t end) {
+    out += "{\"start\":";
+    appendPosition(out, lines.positionOf(start));
+    out += ",\"end\":";
+    appendPosition(out, lines.positionOf(end));
+    out += '}';
+}
+
+}  // namespace
+
+std::string documentSymbols(OpenDocument& document) {
+    const std::vector<OutlineNode>& nodes = document.outline();
+    const LineIndex& lines = document.lines();
+    // Written as JSON text straight away, in document order: a document's
+    // outline can hold millions of symbols, which as a JSON tree would cost
+    // ten times the memory and time. `open` holds the symbols whose
+    // children are being written; each is closed when a node outside it
+    // comes, and gets its "children" with its first child. Depth stays below kMaxSymbolDepth, so the stack is short.
+    std::string out = "[";
+    struct Open {
+        std::uint32_t node;
+        bool hasChild;
+    };
+    std::vector<Open> open;
+    bool topHasChild = false;
+    const auto closeUntil = [&](std::uint32_t parent) {
+        while (!open.empty() && open.back().node != parent) {
+            out += open.back().hasChild ? "]}" : "}";
+            open.pop_back();
+        }
+    };
+    for (std::uint32_t i = 0; i < nodes.size(); ++i) {
+        const OutlineNode& node = nodes[i];
+        if (!shown(nodes, node)) continue;
+        closeUntil(node.parent);
+        bool& hasChild = open.empty() ? topHasChild : open.back().hasChild;
+        if (hasChild) out += ',';
+        else if (!open.empty()) out += ",\"children\":[";
+        hasChild = true;
+        out += "{\"name\":";
+        appendJsonText(out, node.name.empty() ? std::string_view("\"\"") : std::string_view(node.name));
+        out += ",\"kind\":";
+        appendNumber(out, static_cast<std::uint32_t>(symbolKind(nodes, node)));
+        out += ",\"range\":";
+        appendRange(out, lines, node.start, node.end);
+        out += ",\"selectionRange\":";
+        appendRange(out, lines, node.nameStart, node.nameEnd);
+        if (!node.detail.empty()) {
+            out += ",\"detail\":";
+            appendJsonText(out, node.detail);
+        }
+        open.push_back({i, false});
+    }
+    closeUntil(kNoParent);
+    out += ']';
+    return out;
+}
+
+nlohmann::json foldingRanges(OpenDocument& document, std::uint64_t limit) {
+    const LineIndex& lines = document.lines();
+    nlohmann::json ranges = nlohmann::json::array();
+    const auto add = [&](std::uint32_t first, std::uint32_t last, const char* kind) {
+        if (last <= first || ranges.size() >= limit) return;
+        nlohmann::json range = {{"startLine", first}, {"endLine", last}};
+        if (kind) range["kind"] = kind;
+        ranges.push_back(std::move(range));
+    };
+    for (const OutlineNode& node : document.outline()) {
+        if (node.kind != OutlineKind::Block && node.kind != OutlineKind::List && node.kind != OutlineKind::Table &&
+            node.kind != OutlineKind::KeyedTable) {
+            continue;
+        }
+        const std::uint32_t closeLine = lines.lineOf(node.close);
+        const std::string_view before = lines.line(closeLine).substr(0, node.close - lines.lineStart(closeLine));
+        const bool startsLine = before.find_first_not_of(" \t") == std::string_view::npos;
+        add(lines.lineOf(node.open), startsLine && closeLine > 0 ? closeLine - 1 : closeLine, nullptr);
+    }
+    std::uint32_t runStart = 0, runLength = 0;
+    for (std::uint32_t line = 0; line <= lines.lineCount(); ++line) {
+        bool comment = false;
+        if (line < lines.lineCount()) {
+            const std::string_view text = lines.line(line);
+            const std::size_t first = text.find_first_not_of(" \t");
+            comment = first != std::string_view::npos && text[first] == '#';
+        }
+        if (comment) {
+            if (runLength++ == 0) runStart = line;
+        } else {
+            if (runLength >= 2) add(runStart, runStart + runLength - 1, "comment");
+            runLength = 0;
+        }
+    }
+    return ranges;
+}
+
+nlohmann::json hoverAt(OpenDocument& document, std::uint64_t offset) {
+    const std::vector<OutlineNode>& nodes = document.outline();
+    // Parents come first, so the last node whose extent holds the offset is
+    // the innermost.
+    std::uint32_t at = kNoParent;
+    for (std::uint32_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].start <= offset && offset <= nodes[i].end) at = i;
+    }
+    if (at == kNoParent) return nullptr;
+    const OutlineNode& node = nodes[at];
+    std::string value;
+    if (node.kind == OutlineKind::Column) {
+        value = markdownCode(pathOf(nodes, node.parent)) + " column " + markdownCode(node.name);
+    } else {
+        value = markdownCode(pathOf(nodes, at)) + " " + std::string(kindName(node.kind));
+        const std::string comment = commentAt(document.parsed(), pathOf(nodes, at), node.kind);
+        if (!comment.empty()) value += "\n\n" + markdownText(comment);
+    }
+    return {{"contents", {{"kind", "markdown"}, {"value", value}}},
+            {"range", rangeOf(document.lines(), node.nameStart, node.nameEnd)}};
+}
+
+}  // namespace vesk_tool::lsp

@@ -180,11 +180,13 @@ void timeOrdering(benchmark::State& state, Order order) {
 
 void BM_DocOrder(benchmark::State& state) { timeOrdering(state, [](vesk_doc* doc) { vesk_doc_order(doc); }); }
 
-void BM_DocOrderWeighted(benchmark::State& state) {
+void orderWeighted(vesk_doc* doc) {
     static const char* const keys[] = {"name", "port", "endpoints", "env", "replicas"};
     static const float weights[] = {3.0f, 2.0f, 1.5f, -1.0f, 0.5f};
-    timeOrdering(state, [](vesk_doc* doc) { vesk_doc_order_weighted(doc, keys, weights, std::size(keys)); });
+    vesk_doc_order_weighted(doc, keys, weights, std::size(keys));
 }
+
+void BM_DocOrderWeighted(benchmark::State& state) { timeOrdering(state, orderWeighted); }
 
 void BM_NodeOrderRoot(benchmark::State& state) {
     timeOrdering(state, [](vesk_doc* doc) { vesk_node_order(doc, vesk_doc_root(doc)); });
@@ -231,21 +233,25 @@ void BM_HeapParseFileVesk(benchmark::State& state) {
     }
 }
 
-// Peak during vesk_doc_order of a parsed document, the document included;
-// held is what the ordered document keeps.
-void BM_HeapDocOrder(benchmark::State& state) {
+// Peak during `order` of a parsed document, the document included; held is
+// what the ordered document keeps.
+template <class Order>
+void countOrdering(benchmark::State& state, Order order) {
     for (auto _ : state) {
         heapCountStart();
         vesk_doc* doc = parseVesk();
         heapCountResetPeak();
         const std::int64_t before = heapCountNow().allocations;
-        vesk_doc_order(doc);
+        order(doc);
         HeapCount c = heapCountStop();
         c.allocations -= before;
         vesk_doc_free(doc);
         report(state, c);
     }
 }
+
+void BM_HeapDocOrder(benchmark::State& state) { countOrdering(state, [](vesk_doc* doc) { vesk_doc_order(doc); }); }
+void BM_HeapDocOrderWeighted(benchmark::State& state) { countOrdering(state, orderWeighted); }
 
 }  // namespace
 
@@ -286,7 +292,8 @@ void registerCompareBenchmarks() {
     for (auto* b : {benchmark::RegisterBenchmark("BM_HeapParseVesk", BM_HeapParseVesk),
                     benchmark::RegisterBenchmark("BM_HeapParseFileVesk", BM_HeapParseFileVesk),
                     benchmark::RegisterBenchmark("BM_HeapParseRapidjson", BM_HeapParseRapidjson),
-                    benchmark::RegisterBenchmark("BM_HeapDocOrder", BM_HeapDocOrder)}) {
+                    benchmark::RegisterBenchmark("BM_HeapDocOrder", BM_HeapDocOrder),
+                    benchmark::RegisterBenchmark("BM_HeapDocOrderWeighted", BM_HeapDocOrderWeighted)}) {
         // Counted, not timed: one run gives the figure.
         b->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
     }

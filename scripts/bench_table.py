@@ -63,7 +63,7 @@ def compare_table(runs):
     ser, rj_ser = get("BM_SerializeVesk"), get("BM_SerializeRapidjson")
     if ser and rj_ser:
         rows.append(("write: `vesk_doc_serialize` / RapidJSON `Writer`", ms(ser), ms(rj_ser), ratio(ns(ser), ns(rj_ser))))
-    heap, rj_heap, order_heap = get("BM_HeapParseVesk"), get("BM_HeapParseRapidjson"), get("BM_HeapDocOrder")
+    heap, rj_heap = get("BM_HeapParseVesk"), get("BM_HeapParseRapidjson")
     if heap and rj_heap:
         rows.append(("heap held by the parsed document: vesk / RapidJSON", mb(heap["held_bytes"]),
                      mb(rj_heap["held_bytes"]), ratio(heap["held_bytes"], rj_heap["held_bytes"])))
@@ -82,9 +82,11 @@ def compare_table(runs):
     if file_heap and heap:
         rows.append(("peak heap during `vesk_doc_parse_file` / vesk held", mb(file_heap["peak_bytes"]),
                      mb(heap["held_bytes"]), ratio(file_heap["peak_bytes"], heap["held_bytes"])))
-    if order_heap and heap:
-        rows.append(("peak heap during `vesk_doc_order` / vesk held", mb(order_heap["peak_bytes"]),
-                     mb(heap["held_bytes"]), ratio(order_heap["peak_bytes"], heap["held_bytes"])))
+    for name, label in (("BM_HeapDocOrder", "`vesk_doc_order`"), ("BM_HeapDocOrderWeighted", "`vesk_doc_order_weighted`")):
+        order_heap = get(name)
+        if order_heap and heap:
+            rows.append((f"peak heap during {label} / vesk held", mb(order_heap["peak_bytes"]),
+                         mb(heap["held_bytes"]), ratio(order_heap["peak_bytes"], heap["held_bytes"])))
     if not rows:
         return []
     out = ["| measure: A / B | A | B | ratio A / B |", "|---|---:|---:|---:|"]

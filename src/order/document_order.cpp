@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "order/in_place_order.h"
 #include "store/shared_row_names.h"
 #include "text/export_rules.h"
 
@@ -229,6 +230,7 @@ void Rebuilder::fillKeyedTable(vesk_node to, vesk_node from, const NodeSlot& s) 
 }  // namespace
 
 void orderDocument(NodeStore& store, const WeightTable* weights) {
+    if (orderInPlace(store, weights)) return;
     NodeStore fresh{NodeStore::ForBulk{}};
     // The rebuilt store holds at most the live nodes: sized once, its slots
     // never move while it fills.

@@ -30,9 +30,10 @@ namespace vesk {
 // their order. `weights` null: values that read as strings (string nodes and
 // everything else that is no block, array, table or keyed table, see above)
 // before the others, then by key bytes; otherwise heavier keys first, then by
-// key bytes. The new store is built aside and swapped in, so a failure
-// (std::invalid_argument for a table row as above, std::bad_alloc) leaves
-// the store as it was. Walks with explicit stacks.
+// key bytes. A document already in the shape above is ordered in place
+// (order/in_place_order.h); any other is rebuilt aside and swapped in.
+// Either way a failure (std::invalid_argument for a table row as above,
+// std::bad_alloc) leaves the store as it was. Walks with explicit stacks.
 void orderDocument(NodeStore& store, const WeightTable* weights);
 
 }  // namespace vesk

@@ -63,6 +63,29 @@ public:
     // Drops the comment of `h`, if one is held.
     void erase(vesk_node h) noexcept;
 
+    // An empty table with room for `count` comments, so that placing that
+    // many (moveInto) cannot fail. Throws std::bad_alloc.
+    static CommentTable withRoomFor(std::size_t count) {
+        CommentTable room;
+        room.reserve(count);
+        return room;
+    }
+    // Moves every comment into `room`, an empty table with room for all of
+    // them (withRoomFor), under the handle `newHandle(h)` gives for its
+    // handle `h`, dropping those it gives 0 for; this table ends empty.
+    // Never fails.
+    template <class NewHandle>
+    void moveInto(CommentTable& room, NewHandle newHandle) noexcept {
+        for (std::size_t i = 0, n = capacity(); i < n; ++i) {
+            Entry& e = entries_[i];
+            if (e.handle == kEmpty) continue;
+            const vesk_node h = newHandle(e.handle);
+            if (h != kEmpty) room.place(h, std::move(e.text));
+            e = Entry{};
+        }
+        count_ = 0;
+    }
+
     void swap(CommentTable& other) noexcept {
         std::swap(entries_, other.entries_);
         std::swap(shift_, other.shift_);

@@ -290,6 +290,43 @@ vesk_node NodeStore::makeNode(std::uint8_t kind, TextArena* arena, vesk_node par
     return h;
 }
 
+void NodeStore::renumber(std::vector<vesk_node>& newHandle, CommentTable& room) noexcept {
+    const auto renamed = [&](vesk_node h) { return newHandle[h]; };
+    for (vesk_node h = 1; h < size_; ++h) {
+        NodeSlot& s = at(h);
+        s.parent = renamed(s.parent);
+        if (vesk_node* up = ancestorOf(s)) *up = s.parent;
+        if (Entries* entries = entriesOf(s)) {
+            auto& pairs = entries->entries();
+            for (auto& pair : pairs) pair.second = renamed(pair.second);
+            if (s.kind == VESK_KIND_BLOCK) {
+                std::sort(pairs.begin(), pairs.end(),
+                          [](const auto& x, const auto& y) { return x.second < y.second; });
+                entries->reindex();
+            }
+        } else if (Items* items = itemsOf(s)) {
+            for (vesk_node& item : *items) item = renamed(item);
+        }
+    }
+    at(root_).commented = false;
+    comments_.moveInto(room, [&](vesk_node h) { return h == root_ ? 0 : renamed(h); });
+    comments_.swap(room);
+    root_ = renamed(root_);
+    // Cycle by cycle: each exchange puts one node in its place for good.
+    // A slot's bytes move as they are: it holds a body pointer or a text,
+    // a link and flags, and nothing points at the slot itself.
+    for (vesk_node h = 1; h < size_; ++h) {
+        while (newHandle[h] != h) {
+            const vesk_node to = newHandle[h];
+            alignas(NodeSlot) unsigned char held[sizeof(NodeSlot)];
+            std::memcpy(held, static_cast<void*>(&at(to)), sizeof(NodeSlot));
+            std::memcpy(static_cast<void*>(&at(to)), static_cast<void*>(&at(h)), sizeof(NodeSlot));
+            std::memcpy(static_cast<void*>(&at(h)), held, sizeof(NodeSlot));
+            std::swap(newHandle[h], newHandle[to]);
+        }
+    }
+}
+
 std::vector<vesk_node> NodeStore::freeSlots() const {
     std::vector<vesk_node> out(freeCount_);
     vesk_node h = freeHead_;

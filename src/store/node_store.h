@@ -364,6 +364,20 @@ public:
         bulkIndexes_.swap(other.bulkIndexes_);
     }
 
+    // Renumbers a store whose slots but slot 0 are all live: the node in
+    // slot h moves to slot newHandle[h] (newHandle a permutation of
+    // 1..slotCount()-1, with newHandle[0] == 0), and every handle the store
+    // holds follows: parent links, child lists, comments and the root. A
+    // container's ancestor link becomes its parent, and a block's entries
+    // are put in the order of their new handles, so that a caller who
+    // numbers the nodes in the order it wants them listed orders the blocks
+    // too. The root's comment is dropped. `room` is an empty comment table
+    // with room for commentCount() comments (CommentTable::withRoomFor),
+    // which takes them; `newHandle` is used up. Never fails; a store built
+    // in bulk stays so. Visits each slot once, without recursion.
+    void renumber(std::vector<vesk_node>& newHandle, CommentTable& room) noexcept;
+    std::size_t commentCount() const noexcept { return comments_.size(); }
+
     // The free slots, the next to be reused last.
     std::vector<vesk_node> freeSlots() const;
     std::size_t freeCount() const noexcept { return freeCount_; }

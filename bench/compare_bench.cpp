@@ -5,8 +5,6 @@
 // DOM parser as the fast anchor.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <simdjson.h>
 
 #include <cstdio>
@@ -19,6 +17,7 @@
 #include "compare_bench.h"
 #include "config_corpus.h"
 #include "heap_count.h"
+#include "timed_loops.h"
 #include "vesk.h"
 
 namespace vesk_bench {
@@ -58,10 +57,6 @@ const std::string& twinFile() {
 vesk_doc* parseVesk() {
     const std::string& text = twin().vesk;
     return vesk_doc_parse(text.data(), text.size(), nullptr, nullptr);
-}
-
-void setBytes(benchmark::State& state, std::size_t bytes) {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 
 void BM_ParseVesk(benchmark::State& state) {
@@ -137,29 +132,14 @@ void BM_ParseSimdjson(benchmark::State& state) {
 
 void BM_SerializeVesk(benchmark::State& state) {
     vesk_doc* doc = parseVesk();
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        vesk_owned_str out = vesk_doc_serialize(doc, "\t", 1, nullptr);
-        bytes = out.len;
-        benchmark::DoNotOptimize(out.ptr);
-        vesk_owned_str_free(&out);
-    }
+    timeVeskWrite(state, doc);
     vesk_doc_free(doc);
-    setBytes(state, bytes);
 }
 
 void BM_SerializeRapidjson(benchmark::State& state) {
     rapidjson::Document doc;
     doc.Parse(twin().json.data(), twin().json.size());
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        doc.Accept(writer);
-        bytes = buffer.GetSize();
-        benchmark::DoNotOptimize(buffer.GetString());
-    }
-    setBytes(state, bytes);
+    timeRapidjsonWrite(state, doc);
 }
 
 // Times `order` on a freshly parsed document each iteration, since every

@@ -5,8 +5,6 @@
 // faults of one parse. The argument of each benchmark is the size class.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <sys/resource.h>
 
 #include <cstdint>
@@ -17,6 +15,7 @@
 #include "compare_bench.h"
 #include "config_corpus.h"
 #include "heap_count.h"
+#include "timed_loops.h"
 #include "vesk.h"
 
 namespace vesk_bench {
@@ -45,11 +44,6 @@ const ConfigTwin& twinOf(std::int64_t sizeClass) {
     return found->second;
 }
 
-void setBytes(benchmark::State& state, std::size_t bytes) {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
-    state.counters["bytes"] = static_cast<double>(bytes);
-}
-
 void BM_SmallParseVesk(benchmark::State& state) {
     const std::string& text = twinOf(state.range(0)).vesk;
     for (auto _ : state) {
@@ -73,30 +67,15 @@ void BM_SmallParseRapidjson(benchmark::State& state) {
 void BM_SmallSerializeVesk(benchmark::State& state) {
     const std::string& text = twinOf(state.range(0)).vesk;
     vesk_doc* doc = vesk_doc_parse(text.data(), text.size(), nullptr, nullptr);
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        vesk_owned_str out = vesk_doc_serialize(doc, "\t", 1, nullptr);
-        bytes = out.len;
-        benchmark::DoNotOptimize(out.ptr);
-        vesk_owned_str_free(&out);
-    }
+    timeVeskWrite(state, doc);
     vesk_doc_free(doc);
-    setBytes(state, bytes);
 }
 
 void BM_SmallSerializeRapidjson(benchmark::State& state) {
     const std::string& text = twinOf(state.range(0)).json;
     rapidjson::Document doc;
     doc.Parse(text.data(), text.size());
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        doc.Accept(writer);
-        bytes = buffer.GetSize();
-        benchmark::DoNotOptimize(buffer.GetString());
-    }
-    setBytes(state, bytes);
+    timeRapidjsonWrite(state, doc);
 }
 
 long minorFaults() {

@@ -13,16 +13,12 @@
 #include <sys/stat.h>
 #endif
 
+#include "support/read_file.h"
 #include "vesk.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using vesk::test::readFile;
 
 std::string messageOf(const vesk_error& e) { return e.message ? std::string(e.message, e.message_len) : ""; }
 

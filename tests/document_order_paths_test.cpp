@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/read_file.h"
 #include "ffi/document.h"
 #include "order/in_place_order.h"
 #include "support/random_document.h"
@@ -16,12 +17,7 @@
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using vesk::test::readFile;
 
 std::string written(vesk_doc* doc) {
     vesk_owned_str out = vesk_doc_serialize(doc, "\t", 1, nullptr);

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/read_file.h"
 #include "ffi/document.h"
 #include "support/random_document.h"
 #include "support/reference_paths.h"
@@ -106,10 +107,7 @@ void checkDocument(vesk_doc* doc, const std::string& label) {
     vesk_doc_free(doc);
 }
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using vesk::test::readFile;
 
 vesk_doc* parse(std::string_view text) { return vesk_doc_parse(text.data(), text.size(), nullptr, nullptr); }
 

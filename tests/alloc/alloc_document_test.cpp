@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 
+#include "support/read_file.h"
 #include "ffi/document.h"
 #include "support/failing_allocator.h"
 #include "support/store_check.h"
@@ -22,10 +23,7 @@ using namespace vesk::test;
 
 namespace {
 
-std::string readFile(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using vesk::test::readFile;
 
 const std::string& realisticText() {
     static const std::string text = readFile(VESK_TEST_DATA "/realistic.vesk");

@@ -9,16 +9,12 @@
 #include <string>
 #include <utility>
 
+#include "support/read_file.h"
 #include "vesk.hpp"
 
 namespace {
 
-std::string readFile(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using vesk::test::readFile;
 
 const std::string kService = VESK_BINDING_DATA "/service.vesk";
 const std::string kEdited = VESK_BINDING_DATA "/service.edited";

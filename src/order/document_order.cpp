@@ -1,11 +1,11 @@
 #include "order/document_order.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "order/entry_order.h"
 #include "order/in_place_order.h"
 #include "store/shared_row_names.h"
 #include "text/export_rules.h"
@@ -129,17 +129,7 @@ void Rebuilder::openBlock(vesk_node from, vesk_node to) {
                                       !readsAsContainer(owned)});
     }
     const auto first = sorted_.begin() + static_cast<std::ptrdiff_t>(base);
-    if (weights_) {
-        std::sort(first, sorted_.end(), [](const SortedEntry& x, const SortedEntry& y) {
-            if (x.weight != y.weight) return x.weight > y.weight;
-            return x.key < y.key;
-        });
-    } else {
-        std::sort(first, sorted_.end(), [](const SortedEntry& x, const SortedEntry& y) {
-            if (x.readsAsString != y.readsAsString) return x.readsAsString;
-            return x.key < y.key;
-        });
-    }
+    sortInDocumentOrder(first, sorted_.end(), weights_ != nullptr);
     stack_.push_back(Frame{from, to, 0, entries.size(), base, true});
 }
 

@@ -1,9 +1,9 @@
 #include "order/in_place_order.h"
 
-#include <algorithm>
 #include <string_view>
 #include <vector>
 
+#include "order/entry_order.h"
 #include "text/export_rules.h"
 
 namespace vesk {
@@ -111,17 +111,7 @@ bool Numbering::openBlock(vesk_node h) {
             Waiting{key.view(), child, weights_ ? weights_->weightOf(key) : 0.0f, !readsAsContainer(owned)});
     }
     const auto first = waiting_.begin() + static_cast<std::ptrdiff_t>(base);
-    if (weights_) {
-        std::sort(first, waiting_.end(), [](const Waiting& x, const Waiting& y) {
-            if (x.weight != y.weight) return x.weight > y.weight;
-            return x.key < y.key;
-        });
-    } else {
-        std::sort(first, waiting_.end(), [](const Waiting& x, const Waiting& y) {
-            if (x.readsAsString != y.readsAsString) return x.readsAsString;
-            return x.key < y.key;
-        });
-    }
+    sortInDocumentOrder(first, waiting_.end(), weights_ != nullptr);
     stack_.push_back(Frame{h, 0, entries.size(), base, true});
     return true;
 }

@@ -167,9 +167,10 @@ public:
     // configurations of the benchmarks take, up to about 100 KB.
     static StartRoom startRoomToRead(std::size_t bytes) noexcept;
     // As NodeStore(ForBulk), starting in `room`, a block of sizes.bytes()
-    // bytes aligned for any object, with room for one slot at least. The block must outlive this store and
-    // every store that takes its texts or swaps with it: in practice the
-    // store's document owns it. Throws std::bad_alloc.
+    // bytes aligned for any object, with room for one slot at least. The
+    // block must outlive this store and every store that takes its texts or
+    // swaps with it: in practice the store's document owns it. Throws
+    // std::bad_alloc.
     NodeStore(ForBulk, const StartRoom& sizes, void* room);
     // About how many slots reading a text of `bytes` bytes takes: a node per
     // 16 bytes or more in the generated configurations of the benchmarks.

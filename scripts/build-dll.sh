@@ -14,5 +14,13 @@ export WINEDEBUG=-all WINEPREFIX="${WINEPREFIX:-$PWD/build-dll/wine}"
 cmake -S . -B build-dll -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-ucrt.cmake -DCMAKE_BUILD_TYPE=Release \
     -DVESK_BUILD_TESTS=OFF
 cmake --build build-dll
+# One wine server for all the checks, with wine's own services started
+# beforehand. Started and stopped with each program, it lets a program that
+# starts while the last one's server shuts down fail; and services a check
+# started would hold its output open, so that the check never ends.
+mkdir -p "$WINEPREFIX"
+/usr/lib/wine/wineserver -p >/dev/null 2>&1
+trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+/usr/lib/wine/wine64 wineboot >/dev/null 2>&1 </dev/null
 ctest --test-dir build-dll --output-on-failure --no-tests=error
 (cd build-dll && cpack --config CPackConfig.cmake -B "$PWD")

@@ -21,18 +21,23 @@ expect() {  # what, expected, actual
 }
 # The tool's messages end in CR LF on Windows.
 run() { "$wine" "$vesk" "$@" 2>&1 | tr -d '\r'; }
+# What a command printed, then its exit status.
+status() {
+    out=$("$wine" "$vesk" "$@" 2>&1)
+    printf '%sexit %s' "$out" "$?" | tr -d '\r'
+}
 mkdir папка
 printf 'port    8080\nname сервис\n' > папка/данные.vesk
 canonical=$(printf 'port 8080\nname сервис')
 
 expect "get" "8080" "$(run get папка/данные.vesk port)"
-expect "check of a file not in canonical form" "exit 0" "$("$wine" "$vesk" check папка/данные.vesk 2>&1; echo "exit $?")"
+expect "check of a file not in canonical form" "exit 0" "$(status check папка/данные.vesk)"
 expect "format --check names the file" "папка/данные.vesk" "$(run format --check папка/данные.vesk)"
 expect "format --check walks the folder" 'папка\данные.vesk' "$(run format --check папка)"
-"$wine" "$vesk" format -w папка/данные.vesk
+expect "format -w succeeds" "exit 0" "$(status format -w папка/данные.vesk)"
 expect "format -w rewrites in place" "$canonical" "$(cat папка/данные.vesk)"
 expect "no temporary file is left" "данные.vesk" "$(ls -A папка)"
-"$wine" "$vesk" set -w папка/данные.vesk port 9090
+expect "set -w succeeds" "exit 0" "$(status set -w папка/данные.vesk port 9090)"
 expect "set -w" "9090" "$(run get папка/данные.vesk port)"
 expect "a missing file is named in the message" "vesk: нет.vesk: cannot open: No such file or directory" \
     "$(run check нет.vesk)"

@@ -1,6 +1,7 @@
 #include "comment_warnings.h"
 
 #include <exception>
+#include <vector>
 
 #include "diagnostics.h"
 #include "text/store_reader.h"
@@ -24,15 +25,15 @@ std::string_view commentWarningText(vesk::CommentNoteKind kind) {
     return {};
 }
 
-void warnAboutComments(const Source& source) {
-    // The source has parsed, so the reader finds no error here; should the
-    // memory run out, the warnings are left out rather than the command.
+bool warnAboutComments(const Source& source) {
+    std::vector<vesk::CommentNote> notes;
     try {
-        for (const vesk::CommentNote& note : vesk::readCommentNotes(source.text)) {
-            reportWarning(source.name, note.line, commentWarningText(note.kind));
-        }
+        notes = vesk::readCommentNotes(source.text);
     } catch (const std::exception&) {
+        return false;
     }
+    for (const vesk::CommentNote& note : notes) reportWarning(source.name, note.line, commentWarningText(note.kind));
+    return true;
 }
 
 }  // namespace vesk_tool

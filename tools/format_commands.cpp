@@ -127,10 +127,11 @@ int runCheck(const std::vector<std::string>& named, bool quiet) {
             status = kFailed;
             continue;
         }
-        // The document is freed before the notes on comments parse the
-        // text again, so that the two are never held at once.
-        if (!parseSource(source)) status = kFailed;
-        else if (!quiet) warnAboutComments(source);
+        // One read of the text: the notes on comments come from a read that
+        // fails where the text does not parse, and only then is the text
+        // parsed again, for the error's report.
+        const bool read = !quiet && warnAboutComments(source);
+        if (!read && !parseSource(source)) status = kFailed;
     }
     return status;
 }

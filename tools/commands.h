@@ -78,9 +78,10 @@ int runFromJson(const JsonOptions& options);
 struct Source;
 
 // Writes the document read from `source`: in place when `inPlace` (a file
-// whose text would not change is not touched), else to standard output.
-// Returns the exit status.
-int emitDocument(const vesk_doc* doc, const Source& source, const TextOptions& options, bool inPlace);
+// whose text would not change is not touched), else to standard output, in
+// which case the source's text is let go of before the document is
+// written, so that the two are never held at once. Returns the exit status.
+int emitDocument(const vesk_doc* doc, Source& source, const TextOptions& options, bool inPlace);
 
 // The line ending to write for an input text: CR LF when its first line
 // ends in one and the mode keeps it.

@@ -41,11 +41,16 @@ std::string indentFor(const TextOptions& options, std::string_view input) {
     return "\t";
 }
 
-int emitDocument(const vesk_doc* doc, const Source& source, const TextOptions& options, bool inPlace) {
-    const OwnedText text = renderDocument(doc, indentFor(options, source.text), source.name);
-    if (!text) return kFailed;
+int emitDocument(const vesk_doc* doc, Source& source, const TextOptions& options, bool inPlace) {
+    const std::string indent = indentFor(options, source.text);
     const Newline newline = newlineFor(options.newline, source.text);
-    if (!inPlace) return standardOutput().writeLines(text.view(), newline) ? kOk : kFailed;
+    if (!inPlace) {
+        std::string().swap(source.text);
+        const OwnedText text = renderDocument(doc, indent, source.name);
+        return text && standardOutput().writeLines(text.view(), newline) ? kOk : kFailed;
+    }
+    const OwnedText text = renderDocument(doc, indent, source.name);
+    if (!text) return kFailed;
     if (!source.strippedByteOrderMark && sameAfterNewlines(source.text, text.view(), newline)) return kOk;
     return replaceFile(source.path, [&](Output& out) { return out.writeLines(text.view(), newline); }) ? kOk : kFailed;
 }

@@ -105,7 +105,9 @@ bool isObject(vesk_kind kind) { return kind == VESK_KIND_BLOCK || kind == VESK_K
 
 }  // namespace
 
-bool appendJson(const vesk_doc* doc, vesk_node node, bool lossy, std::string& out, std::string& invalid) {
+bool appendJson(const vesk_doc* doc, vesk_node node, bool lossy, std::string& out, std::string& invalid,
+                const std::function<void(std::string&)>& spill) {
+    constexpr std::size_t kSpillBytes = std::size_t(1) << 20;
     StringWriter appendString{out, lossy, invalid};
     std::vector<Frame> open;
     // Writes a leaf at once; opens a container and leaves it on the stack.
@@ -126,6 +128,7 @@ bool appendJson(const vesk_doc* doc, vesk_node node, bool lossy, std::string& ou
     };
     begin(node);
     while (!open.empty()) {
+        if (spill && out.size() >= kSpillBytes) spill(out);
         const Frame f = open.back();
         if (f.next == f.count) {
             out += isObject(f.kind) ? '}' : ']';

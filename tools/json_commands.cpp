@@ -1,5 +1,6 @@
 // json and from-json: converting between vesk documents and JSON.
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "commands.h"
@@ -7,6 +8,8 @@
 #include "from_json.h"
 #include "input.h"
 #include "json.h"
+#include "output.h"
+#include "utf8.h"
 
 namespace vesk_tool {
 
@@ -18,7 +21,19 @@ int runJson(const JsonOptions& options) {
     if (!doc) return kFailed;
     std::string json;
     std::string invalid;
-    if (!appendJson(doc.get(), vesk_doc_root(doc.get()), options.lossy, json, invalid)) {
+    // Every text of a document read from UTF-8 is UTF-8 (the format's
+    // delimiters are ASCII bytes, which split no character), so its JSON
+    // cannot fail: it is written out as it is made, and the source let go
+    // of first. Otherwise it is made whole, to be written only if it works.
+    std::function<void(std::string&)> spill;
+    if (options.lossy || isUtf8(source.text)) {
+        std::string().swap(source.text);
+        spill = [](std::string& part) {
+            standardOutput().write(part);
+            part.clear();
+        };
+    }
+    if (!appendJson(doc.get(), vesk_doc_root(doc.get()), options.lossy, json, invalid, spill)) {
         const std::size_t at = source.text.find(invalid);
         std::string where = source.name;
         if (at != std::string::npos) {

@@ -11,4 +11,7 @@ namespace vesk_tool {
 // form, a surrogate, a value past U+10FFFF or a truncated sequence.
 std::size_t utf8Length(std::string_view s, std::size_t i);
 
+// True when the whole text is well-formed UTF-8.
+bool isUtf8(std::string_view s);
+
 }  // namespace vesk_tool

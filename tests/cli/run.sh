@@ -301,6 +301,25 @@ if [ "$message" != "key0 value" ]; then
     echo "FAILED: format into a closed pipe printed '$message'"
     failed=1
 fi
+# JSON of megabytes is written out in parts as it is made: it reads back
+# as the document, and a full disk or a closed pipe stops it as above.
+"$vesk" format pipe.vesk > pipe.formatted
+"$vesk" json pipe.vesk > pipe.json
+if ! "$vesk" from-json pipe.json | cmp -s - pipe.formatted; then
+    echo "FAILED: the JSON of a large document does not read back as it"
+    failed=1
+fi
+message=$("$vesk" json pipe.vesk 2>&1 >/dev/full)
+status=$?
+if [ $status -ne 1 ] || [ "$message" != "vesk: standard output: write error: No space left on device" ]; then
+    echo "FAILED: vesk json of a large document > /dev/full gave status $status and '$message'"
+    failed=1
+fi
+message=$("$vesk" json pipe.vesk 2>&1 | head -c 9)
+if [ "$message" != '{"key0":"' ]; then
+    echo "FAILED: json into a closed pipe printed '$message'"
+    failed=1
+fi
 
 [ $failed -eq 0 ] && echo "vesk tool: every table matches"
 exit $failed

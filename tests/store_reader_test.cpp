@@ -194,6 +194,12 @@ const Named kErrorCorners[] = {
     {"keyed row ragged, duplicate and unterminated", "k [\n key a\n x 1\n x 1 2 \"z\n]"},
     {"keyed row key alone and a duplicate", "k [\n key a\n x 1\n x\n]"},
     {"keyed row quoted duplicate of a bare key", "k [\n key a\n x 1\n \"x\" 2\n]"},
+    // Decoded keys stay for the duplicate check while decoded values around
+    // them are given back.
+    {"escaped key repeated after escaped values", "\"k\\t\" \"v\\n\"\n\"j\\t\" \"w\\n\"\n\"k\\t\" \"x\\n\""},
+    {"escaped keys in a block around escaped values",
+     "b {\n \"a\\t\" \"1\\n\"\n \"b\\t\" \"2\\\\\"\n \"a\\t\" 3\n}"},
+    {"escaped row key repeated after escaped cells", "k [\n key a\n \"x\\t\" \"1\\n\"\n \"x\\t\" 2\n]"},
     {"table row short before a nested block", "t [\n a b\n 1\n 2 {\n]"},
     {"table row long with a nested list", "t [\n a b\n 1 2 3 [\n]"},
     {"table row made long by a comment cell", "t [\n a b\n 1 2 # c\n]"},

@@ -65,6 +65,13 @@ public:
         return std::string_view(start, len);
     }
 
+    // Takes back the room of `text` when it is the last text committed, for
+    // a text needed only until it was copied elsewhere; its bytes may then
+    // be overwritten.
+    void dropLast(std::string_view text) noexcept {
+        if (text.data() + text.size() + 1 == next_) next_ = const_cast<char*>(text.data());
+    }
+
     // A NUL-terminated copy of `text`. Throws std::bad_alloc.
     std::string_view store(std::string_view text) {
         char* at = reserve(text.size());

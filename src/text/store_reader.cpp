@@ -134,6 +134,14 @@ private:
         pending_.clear();
         return comment;
     }
+    // Gives back the room of a value's string decoded from escapes, once it
+    // is kept in the store: keys must stay for the duplicate checks, but
+    // values were held to the end of the read before (0.5 MB of the 20 MB
+    // document of the benchmark, at the parse's peak).
+    // A view of the source never ends where decoded_'s free room starts,
+    // which decoded_'s own bytes or header precede, so a text that does not
+    // come from decoded_ is left alone.
+    void forgetDecoded(std::string_view text) noexcept { decoded_.dropLast(text); }
     void parseEntry();
     void parseValue(std::string_view key, const char* keyAt);
     void openBlock(Text comment, std::string_view key, const char* keyAt);
@@ -186,12 +194,18 @@ private:
     // were just read, while a kept key may be shared with one read long ago.
     // Made in place by emplace_back: a temporary would be written in parts
     // and copied in wider loads, which wait for those writes to complete.
+    // The length of the key as read is the kept key's, so only where it
+    // starts is kept beside it: 24 bytes an entry rather than 32 (the root
+    // of the benchmark's 20 MB document lists 23,000 entries here until it
+    // closes, at the parse's peak).
     struct Keyed {
-        Keyed(Text k, vesk_node n, std::string_view r) noexcept : key(std::move(k)), node(n), read(r) {}
+        Keyed(Text k, vesk_node n, std::string_view r) noexcept : key(std::move(k)), readAt(r.data()), node(n) {}
+        std::string_view read() const noexcept { return std::string_view(readAt, key.size()); }
         Text key;
+        const char* readAt;
         vesk_node node;
-        std::string_view read;
     };
+    static_assert(sizeof(Keyed) == 24);
     // The check compares the keys' tags (tags_) first, so that most keys
     // differ without a call to compare bytes. Equal keys have equal tags:
     // the length and three of the bytes.
@@ -392,7 +406,7 @@ VESK_ALWAYS_INLINE bool Reader::addKeyed(Children& c, std::string_view key, vesk
         // Few keys: those with the same tag are compared.
         unsigned same = simd::sameTags(tags_.data() + c.first, tag) & ((1u << count) - 1);
         for (; same != 0; same &= same - 1) {
-            if (entries_[c.first + static_cast<std::size_t>(std::countr_zero(same))].read == key) fresh = false;
+            if (entries_[c.first + static_cast<std::size_t>(std::countr_zero(same))].read() == key) fresh = false;
         }
     } else {
         fresh = checkIndexed(c, key, count);
@@ -404,7 +418,7 @@ VESK_ALWAYS_INLINE bool Reader::addKeyed(Children& c, std::string_view key, vesk
 }
 
 bool Reader::checkIndexed(Children& c, std::string_view key, std::size_t count) {
-    const auto keyAt = [this, &c](std::size_t p) { return entries_[c.first + p].read; };
+    const auto keyAt = [this, &c](std::size_t p) { return entries_[c.first + p].read(); };
     if (c.index.built()) {
         const std::uint64_t hash = hashKey(key);
         const bool fresh = c.index.find(key, hash, keyAt) == KeyIndex::npos;
@@ -492,6 +506,7 @@ void Reader::parseValue(std::string_view key, const char* keyAt) {
         case TokenKind::String:
         case TokenKind::KeyKeyword: {
             Text text = texts_.keep(cur_.text);
+            forgetDecoded(cur_.text);
             const vesk_node h = addNode(VESK_KIND_STRING, std::move(comment), key, keyAt);
             if (duplicate_.at) [[unlikely]] failDuplicate(duplicate_);
             slot(h).text() = std::move(text);

@@ -17,3 +17,11 @@
 #define VESK_ALWAYS_INLINE inline
 #define VESK_COLD
 #endif
+
+// VESK_PREFETCH asks for the cache line at an address to be read ahead of
+// its use, where a walk knows its next addresses long before it needs them.
+#if defined(__GNUC__)
+#define VESK_PREFETCH(address) __builtin_prefetch(address)
+#else
+#define VESK_PREFETCH(address) ((void)(address))
+#endif

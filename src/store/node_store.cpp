@@ -1,5 +1,7 @@
 #include "store/node_store.h"
 
+#include "base/compiler_hints.h"
+
 #include <algorithm>
 #include <new>
 #include <cstring>
@@ -314,9 +316,24 @@ void NodeStore::renumber(std::vector<vesk_node>& newHandle, CommentTable& room) 
     root_ = renamed(root_);
     // Cycle by cycle: each exchange puts one node in its place for good.
     // A slot's bytes move as they are: it holds a body pointer or a text,
-    // a link and flags, and nothing points at the slot itself.
+    // a link and flags, and nothing points at the slot itself. The slots of
+    // a cycle lie anywhere in the store, each found from the last: `ahead`
+    // walks the cycle kAhead slots before the exchanges and has their slots
+    // read in meanwhile, so that the exchanges do not wait for each in turn
+    // (ordering the benchmark's 20 MB document spent two thirds of this
+    // function waiting on those reads).
+    constexpr int kAhead = 16;
     for (vesk_node h = 1; h < size_; ++h) {
+        vesk_node ahead = newHandle[h];
+        for (int i = 0; i < kAhead && ahead != h; ++i) {
+            VESK_PREFETCH(&at(ahead));
+            ahead = newHandle[ahead];
+        }
         while (newHandle[h] != h) {
+            if (ahead != h) {
+                VESK_PREFETCH(&at(ahead));
+                ahead = newHandle[ahead];
+            }
             const vesk_node to = newHandle[h];
             alignas(NodeSlot) unsigned char held[sizeof(NodeSlot)];
             std::memcpy(held, static_cast<void*>(&at(to)), sizeof(NodeSlot));

@@ -30,6 +30,11 @@ public:
     // outlive, its table taken from `scratch`. Throws std::bad_alloc.
     RepeatedTexts(NodeStore& store, std::size_t inputSize, Scratch& scratch)
         : store_(store), scratch_(scratch) {
+        // A text under 2 KB has no cache: what it could share is a few
+        // hundred bytes of room that the document has anyway (sized from
+        // the input), and the probes cost 6.6 % of the instructions parsing
+        // the 0.6 KB configuration of the benchmark.
+        if (inputSize < kMinInput) return;
         // About one slot per 128 bytes of input, between 8 and 8192 slots
         // (256 KiB, well within a core's second-level cache): a small
         // document has few texts to share, and 8 slots take 256 bytes of
@@ -44,18 +49,21 @@ public:
     RepeatedTexts(const RepeatedTexts&) = delete;
     RepeatedTexts& operator=(const RepeatedTexts&) = delete;
     // The slots' texts only borrow: nothing to end.
-    ~RepeatedTexts() { scratch_.deallocate(slots_, count_ * sizeof(Slot)); }
+    ~RepeatedTexts() {
+        if (count_ != 0) scratch_.deallocate(slots_, count_ * sizeof(Slot));
+    }
 
     // A Text of `text` borrowing from the store's arena, as NodeStore::keep.
     // Inline for the texts the cache skips (most are short and inline).
     // keepCached out of line: 0.9 % fewer instructions parsing a 4 MB configuration.
     Text keep(std::string_view text) {
-        if (!cached(text.size())) return store_.keep(text);
+        if (!cached(text.size()) || count_ == 0) return store_.keep(text);
         return keepCached(text);
     }
 
 private:
     static constexpr std::size_t kMaxCached = 24;
+    static constexpr std::size_t kMinInput = 2048;
 
     // Whether the text is in its slot decides only where its Text points
     // and whether its copy stays, never which code runs: that outcome is
@@ -132,9 +140,9 @@ private:
 
     NodeStore& store_;
     Scratch& scratch_;
-    Slot* slots_;
-    std::size_t count_;
-    unsigned shift_;
+    Slot* slots_ = nullptr;
+    std::size_t count_ = 0;  // no cache when 0
+    unsigned shift_ = 0;
 };
 
 }  // namespace vesk

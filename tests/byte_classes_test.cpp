@@ -1,5 +1,6 @@
 // The bulk scans (for the end of a bare word, for the next byte escaped
-// between quotes, for the end of a quoted string's plain bytes) agree with
+// between quotes, for the end of a quoted string's plain bytes, for the end
+// of a line) agree with
 // the byte tables, and the block operations they and the reader's key check
 // are made of agree with a byte-by-byte oracle. They test the implementation
 // of the blocks the build compiles: SSE2 on x86-64, the plain C++ one with
@@ -72,6 +73,8 @@ TEST(StringScan, BytewiseStopsAtTheQuoteTheBackslashAndLineBreaks) {
 }
 
 TEST(StringScan, DefaultScanMatchesTheTable) { expectSameEnds(skipStringBytes, skipStringBytesBytewise); }
+
+TEST(LineBreakScan, DefaultScanMatchesTheBytewiseOne) { expectSameEnds(skipToLineBreak, skipToLineBreakBytewise); }
 
 namespace {
 

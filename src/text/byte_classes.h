@@ -53,6 +53,12 @@ inline const char* skipUnescapedBytesBytewise(const char* p, const char* end) no
     return p;
 }
 
+// The first line break (LF or CR) of [p, end), or `end`: one byte at a time.
+inline const char* skipToLineBreakBytewise(const char* p, const char* end) noexcept {
+    while (p != end && !isLineBreak(*p)) ++p;
+    return p;
+}
+
 // The first byte of [p, end) that ends the plain bytes of a quoted string
 // (the closing quote, a backslash, LF or CR), or `end`: one byte at a time.
 inline bool isStringStop(char c) noexcept { return c == '"' || c == '\\' || isLineBreak(c); }
@@ -89,6 +95,11 @@ inline unsigned escapedMask(simd::Block v) noexcept {
 inline unsigned stringStopMask(simd::Block v) noexcept {
     return simd::movemask(simd::equal(v, '"') | simd::equal(v, '\\') | simd::equal(v, '\n') |
                           simd::equal(v, '\r'));
+}
+
+// The line breaks of `v`, one bit each.
+inline unsigned lineBreakMask(simd::Block v) noexcept {
+    return simd::movemask(simd::equal(v, '\n') | simd::equal(v, '\r'));
 }
 
 // The first byte of [p, end) that `stops` marks (a bit per byte of sixteen,
@@ -138,6 +149,11 @@ inline const char* skipUnescapedBytes(const char* p, const char* end) noexcept {
 // `end`.
 inline const char* skipStringBytes(const char* p, const char* end) noexcept {
     return skipUntil<stringStopMask, skipStringBytesBytewise>(p, end);
+}
+
+// The first line break (LF or CR) of [p, end), or `end`.
+inline const char* skipToLineBreak(const char* p, const char* end) noexcept {
+    return skipUntil<lineBreakMask, skipToLineBreakBytewise>(p, end);
 }
 
 }  // namespace vesk

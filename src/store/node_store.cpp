@@ -1,11 +1,11 @@
 #include "store/node_store.h"
 
-#include "base/compiler_hints.h"
-
 #include <algorithm>
 #include <new>
 #include <cstring>
 #include <stdexcept>
+
+#include "base/compiler_hints.h"
 
 namespace vesk {
 

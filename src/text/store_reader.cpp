@@ -137,10 +137,9 @@ private:
     // Gives back the room of a value's string decoded from escapes, once it
     // is kept in the store: keys must stay for the duplicate checks, but
     // values were held to the end of the read before (0.5 MB of the 20 MB
-    // document of the benchmark, at the parse's peak).
-    // A view of the source never ends where decoded_'s free room starts,
-    // which decoded_'s own bytes or header precede, so a text that does not
-    // come from decoded_ is left alone.
+    // document of the benchmark, at the parse's peak). A view of the source
+    // never ends where decoded_'s free room starts, which decoded_'s own
+    // bytes or header precede, so a text not from decoded_ is left alone.
     void forgetDecoded(std::string_view text) noexcept { decoded_.dropLast(text); }
     void parseEntry();
     void parseValue(std::string_view key, const char* keyAt);

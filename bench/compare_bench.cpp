@@ -59,28 +59,31 @@ vesk_doc* parseVesk() {
     return vesk_doc_parse(text.data(), text.size(), nullptr, nullptr);
 }
 
-void BM_ParseVesk(benchmark::State& state) {
-    const std::string& text = twin().vesk;
+// Times `parse` (state -> a new document) over and over; each document is
+// freed outside the timing.
+template <class Parse>
+void timeParses(benchmark::State& state, std::size_t bytes, Parse parse) {
     for (auto _ : state) {
-        vesk_doc* doc = vesk_doc_parse(text.data(), text.size(), nullptr, nullptr);
+        vesk_doc* doc = parse(state);
         benchmark::DoNotOptimize(doc);
         state.PauseTiming();
         vesk_doc_free(doc);
         state.ResumeTiming();
     }
-    setBytes(state, text.size());
+    setBytes(state, bytes);
+}
+
+void BM_ParseVesk(benchmark::State& state) {
+    const std::string& text = twin().vesk;
+    timeParses(state, text.size(), [&text](benchmark::State&) {
+        return vesk_doc_parse(text.data(), text.size(), nullptr, nullptr);
+    });
 }
 
 void BM_ParseFileVesk(benchmark::State& state) {
     const std::string& path = twinFile();
-    for (auto _ : state) {
-        vesk_doc* doc = vesk_doc_parse_file(path.c_str(), nullptr);
-        benchmark::DoNotOptimize(doc);
-        state.PauseTiming();
-        vesk_doc_free(doc);
-        state.ResumeTiming();
-    }
-    setBytes(state, twin().vesk.size());
+    timeParses(state, twin().vesk.size(),
+               [&path](benchmark::State&) { return vesk_doc_parse_file(path.c_str(), nullptr); });
 }
 
 // What vesk_doc_parse_file spares its caller: reading the same file into a
@@ -88,22 +91,16 @@ void BM_ParseFileVesk(benchmark::State& state) {
 // blocks made and freed in the same order.
 void BM_ReadThenParseVesk(benchmark::State& state) {
     const std::string& path = twinFile();
-    for (auto _ : state) {
+    timeParses(state, twin().vesk.size(), [&path](benchmark::State& s) {
         std::FILE* f = std::fopen(path.c_str(), "rb");
         std::fseek(f, 0, SEEK_END);
         const auto size = static_cast<std::size_t>(std::ftell(f));
         std::fseek(f, 0, SEEK_SET);
         auto bytes = std::make_unique_for_overwrite<char[]>(size);
-        if (std::fread(bytes.get(), 1, size, f) != size) state.SkipWithError("short read");
+        if (std::fread(bytes.get(), 1, size, f) != size) s.SkipWithError("short read");
         std::fclose(f);
-        vesk_doc* doc = vesk_doc_parse(bytes.get(), size, nullptr, nullptr);
-        bytes.reset();
-        benchmark::DoNotOptimize(doc);
-        state.PauseTiming();
-        vesk_doc_free(doc);
-        state.ResumeTiming();
-    }
-    setBytes(state, twin().vesk.size());
+        return vesk_doc_parse(bytes.get(), size, nullptr, nullptr);
+    });
 }
 
 void BM_ParseRapidjson(benchmark::State& state) {

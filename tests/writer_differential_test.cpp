@@ -306,6 +306,26 @@ const HandMade kHandMade[] = {
      }},
 };
 
+// Texts longer than the writer's room for a token taken at once (4 KB):
+// bare, with escapes on both sides of that size, and as keys, values, list
+// items, table cells, row keys and comments of a parsed document, whose rows
+// share their names.
+std::string longTextsDocument() {
+    const std::string bare(5000, 'w');
+    std::string escaped(4097, 'e');
+    for (std::size_t i = 0; i < escaped.size(); i += 7) escaped[i] = i % 2 ? '"' : '\\';
+    std::string quoted = "\"";
+    for (char c : escaped) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    std::string text = "# " + bare + "\n" + bare + " " + quoted + "\n" + quoted + " " + bare + "\n";
+    text += "list [\n" + bare + "\n]\nt [\na b\n" + bare + " " + quoted + "\n]\n";
+    text += "k [\nkey c\n" + quoted + " " + bare + "\n" + bare + " x\n]\n";
+    return text;
+}
+
 }  // namespace
 
 TEST(WriterDifferential, DocumentFiles) {
@@ -323,6 +343,10 @@ TEST(WriterDifferential, DocumentFiles) {
         checkDocument(doc, file.string());
     }
     EXPECT_GT(parsed, 50u);
+}
+
+TEST(WriterDifferential, LongTexts) {
+    checkDocument(parse(longTextsDocument()), "long texts");
 }
 
 TEST(WriterDifferential, RandomDocuments) {

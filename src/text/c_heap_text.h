@@ -24,6 +24,30 @@ struct CHeapExhausted : std::bad_alloc {
     const char* what() const noexcept override { return "C heap exhausted"; }
 };
 
+// Copies `n` bytes to `to` and returns the end of the copy: memcpy, but a
+// text of up to sixteen bytes, as most tokens are, is copied inline with two
+// moves that overlap in the middle rather than by a call.
+inline char* putBytes(char* to, const char* from, std::size_t n) noexcept {
+    if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    } else if (n < 8) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + n - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + n - 4, &tail, 4);
+    } else if (n <= 16) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + n - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + n - 8, &tail, 8);
+    } else {
+        std::memcpy(to, from, n);
+    }
+    return to + n;
+}
+
 class CHeapText {
 public:
     CHeapText() noexcept = default;
@@ -45,9 +69,19 @@ public:
     }
     void append(const char* bytes, std::size_t n) {
         if (n > capacity_ - size_) regrow(grownFor(n));
-        copy(data_ + size_, bytes, n);
+        putBytes(data_ + size_, bytes, n);
         size_ += n;
     }
+    // The end of the text, with room for `more` bytes after it. The caller
+    // writes them through a pointer of its own, which the compiler can keep
+    // in a register (a byte written through data_ may alias the members,
+    // which it must then load again), and ends the text with setEnd.
+    char* roomFor(std::size_t more) {
+        if (more > capacity_ - size_) regrow(grownFor(more));
+        return data_ + size_;
+    }
+    // Ends the text at `end`, within the room roomFor gave.
+    void setEnd(const char* end) noexcept { size_ = static_cast<std::size_t>(end - data_); }
     CHeapText& operator+=(std::string_view s) {
         append(s.data(), s.size());
         return *this;
@@ -73,29 +107,6 @@ public:
     }
 
 private:
-    // memcpy, but a text of up to sixteen bytes, as most tokens are, is
-    // copied inline with two moves that overlap in the middle rather than
-    // by a call.
-    static void copy(char* to, const char* from, std::size_t n) noexcept {
-        if (n < 4) {
-            for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-        } else if (n < 8) {
-            std::uint32_t head, tail;
-            std::memcpy(&head, from, 4);
-            std::memcpy(&tail, from + n - 4, 4);
-            std::memcpy(to, &head, 4);
-            std::memcpy(to + n - 4, &tail, 4);
-        } else if (n <= 16) {
-            std::uint64_t head, tail;
-            std::memcpy(&head, from, 8);
-            std::memcpy(&tail, from + n - 8, 8);
-            std::memcpy(to, &head, 8);
-            std::memcpy(to + n - 8, &tail, 8);
-        } else {
-            std::memcpy(to, from, n);
-        }
-    }
-
     // Doubling, and at least what is asked for.
     std::size_t grownFor(std::size_t more) const noexcept {
         const std::size_t wanted = size_ + more;

@@ -1,26 +1,35 @@
 #include "text/quoting.h"
 
-#include "text/c_heap_text.h"
-
 namespace vesk {
 
-template <class Out>
-void appendInQuotes(Out& out, std::string_view s) {
-    out += '"';
+char* putInQuotes(char* to, std::string_view s) noexcept {
+    *to++ = '"';
     const char* p = s.data();
     const char* const end = p + s.size();
     for (;;) {
         const char* const escaped = skipUnescapedBytes(p, end);
-        out.append(p, static_cast<std::size_t>(escaped - p));
+        to = putBytes(to, p, static_cast<std::size_t>(escaped - p));
         if (escaped == end) break;
-        out += '\\';
-        out += escapeLetter(*escaped);
+        *to++ = '\\';
+        *to++ = escapeLetter(*escaped);
         p = escaped + 1;
     }
-    out += '"';
+    *to++ = '"';
+    return to;
 }
 
-template void appendInQuotes(std::string& out, std::string_view s);
-template void appendInQuotes(CHeapText& out, std::string_view s);
+std::size_t tokenSize(std::string_view s) noexcept {
+    if (writesBare(s)) return s.size();
+    std::size_t n = s.size() + 2;
+    const char* const end = s.data() + s.size();
+    for (const char* p = skipUnescapedBytes(s.data(), end); p != end; p = skipUnescapedBytes(p + 1, end)) ++n;
+    return n;
+}
+
+void appendQuoted(std::string& out, std::string_view s) {
+    const std::size_t at = out.size();
+    out.resize(at + tokenBound(s.size()));
+    out.resize(static_cast<std::size_t>(putToken(out.data() + at, s) - out.data()));
+}
 
 }  // namespace vesk

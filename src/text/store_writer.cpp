@@ -22,6 +22,13 @@ namespace {
 // Reserving them: a 4 MB configuration is written in 21 ms, not 32 (median).
 constexpr std::size_t kLayoutBytesPerSlot = 8;
 
+// The room to ask for before writing `s` as one token: its bound when short;
+// exactly what it takes when long, which costs a second scan but never asks
+// for twice the room of a long text.
+std::size_t tokenRoom(std::string_view s) noexcept {
+    return s.size() <= 4096 ? tokenBound(s.size()) : tokenSize(s);
+}
+
 // Writes into one growing text on the C heap, handed to the caller as it
 // is. Blocks and arrays are continued from an explicit stack of frames
 // rather than by recursion; tables and keyed tables are written whole when
@@ -90,6 +97,9 @@ private:
     void openTabular(const NodeSlot& s, const Cells& header, bool keyed, std::int64_t depth);
     void closeTabular(bool opened, std::int64_t depth);
     void cells(const Cells& row, const Cells& header);
+    // A row's line: indentation, the row key and a space for a keyed table
+    // (when it has columns), the cells, a line break.
+    void rowLine(std::int64_t depth, const Text* key, const Cells& row, const Cells& header);
     void writeTable(vesk_node h, const NodeSlot& s, std::int64_t depth);
     void writeKeyedTable(vesk_node h, const NodeSlot& s, std::int64_t depth);
     // The comment's lines at `depth`; nothing for the empty comment, which
@@ -99,14 +109,26 @@ private:
     }
     void commentLines(std::string_view text, std::int64_t depth);
 
-    void quote(std::string_view s) { appendQuoted(out_, s); }
+    // Writes `s` as one token.
+    void quote(std::string_view s) {
+        out_.setEnd(putToken(out_.roomFor(tokenRoom(s)), s));
+    }
+    // A line of a string value: indentation, the key and a space when there
+    // is one, the value, a line break; room for all of it is asked for once,
+    // and the bytes are written through a local pointer (CHeapText::roomFor).
+    // Saves 1.6 % of the instructions writing a 4 MB configuration, 2.5 %
+    // writing the 0.6 KB one.
+    void stringLine(std::int64_t depth, const Text* key, std::string_view value);
 
-    void indentTo(std::int64_t depth) {
-        if (depth <= 0) return;
+    // The bytes of indentation at `depth` (none at 0 or less), which
+    // indentation_ then holds.
+    std::size_t indentBytes(std::int64_t depth) {
+        if (depth <= 0) return 0;
         const std::size_t bytes = static_cast<std::size_t>(depth) * indent_.size();
         if (bytes > indentation_.size()) deepen(bytes);
-        out_.append(indentation_.data(), bytes);
+        return bytes;
     }
+    void indentTo(std::int64_t depth) { out_.append(indentation_.data(), indentBytes(depth)); }
     // Repeats the unit in indentation_ up to `bytes` bytes (a multiple of it).
     void deepen(std::size_t bytes) {
         while (indentation_.size() < bytes) indentation_ += indent_;
@@ -134,6 +156,11 @@ void StoreWriter::run() {
         const vesk_node child = f.entries ? f.entries[i].second : f.items[i];
         const NodeSlot* c = ownedChild(store_, f.node, child);
         const std::int64_t depth = f.depth;
+        if (c && c->kind == VESK_KIND_STRING) {
+            if (c->commented) comment(store_.comment(child), depth);
+            stringLine(depth, key, c->text());
+            continue;
+        }
         // Every entry writes at least one line, so "not the first entry"
         // means "something was written by this block already".
         if (key && i != 0 && readsAsContainer(c)) out_ += '\n';
@@ -145,6 +172,20 @@ void StoreWriter::run() {
         }
         if (open(child, c, depth)) out_ += '\n';  // may push a frame: f is stale
     }
+}
+
+void StoreWriter::stringLine(std::int64_t depth, const Text* key, std::string_view value) {
+    const std::size_t indent = indentBytes(depth);
+    const std::string_view k = key ? key->view() : std::string_view();
+    char* p = out_.roomFor(indent + (key ? tokenRoom(k) + 1 : 0) + tokenRoom(value) + 1);
+    p = putBytes(p, indentation_.data(), indent);
+    if (key) {
+        p = putToken(p, k);
+        *p++ = ' ';
+    }
+    p = putToken(p, value);
+    *p++ = '\n';
+    out_.setEnd(p);
 }
 
 void StoreWriter::close() {
@@ -214,6 +255,39 @@ void StoreWriter::cells(const Cells& row, const Cells& header) {
     }
 }
 
+// Rows that share the first row's names, as parsed rows do, are written
+// with room for the whole line asked for once: 5.5 % fewer instructions
+// writing a 4 MB configuration than a check of the room per byte and token.
+void StoreWriter::rowLine(std::int64_t depth, const Text* key, const Cells& row, const Cells& header) {
+    const std::size_t indent = indentBytes(depth);
+    if (row.names() != header.names()) {
+        indentTo(depth);
+        if (key) {
+            quote(*key);
+            if (!header.empty()) out_ += ' ';
+        }
+        cells(row, header);
+        out_ += '\n';
+        return;
+    }
+    const std::size_t columns = header.size();
+    std::size_t room = indent + 1 + columns;
+    if (key) room += tokenRoom(*key) + 1;
+    for (std::size_t i = 0; i < columns; ++i) room += tokenRoom(row.valueAt(i));
+    char* p = out_.roomFor(room);
+    p = putBytes(p, indentation_.data(), indent);
+    if (key) {
+        p = putToken(p, *key);
+        if (columns != 0) *p++ = ' ';
+    }
+    for (std::size_t i = 0; i < columns; ++i) {
+        if (i != 0) *p++ = ' ';
+        p = putToken(p, row.valueAt(i));
+    }
+    *p++ = '\n';
+    out_.setEnd(p);
+}
+
 // "]" on its own line after the rows, or "[]" for a table that wrote none.
 void StoreWriter::closeTabular(bool opened, std::int64_t depth) {
     if (!opened) {
@@ -237,9 +311,7 @@ void StoreWriter::writeTable(vesk_node h, const NodeSlot& s, std::int64_t depth)
             openTabular(s, *header, false, depth);
         }
         comment(store_.comment(item), depth + 1);
-        indentTo(depth + 1);
-        cells(rowCells, *header);
-        out_ += '\n';
+        rowLine(depth + 1, nullptr, rowCells, *header);
     }
     closeTabular(header != nullptr, depth);
 }
@@ -257,36 +329,31 @@ void StoreWriter::writeKeyedTable(vesk_node h, const NodeSlot& s, std::int64_t d
             openTabular(s, *header, true, depth);
         }
         comment(store_.comment(item), depth + 1);
-        indentTo(depth + 1);
-        quote(key);
-        if (!header->empty()) out_ += ' ';
-        cells(rowCells, *header);
-        out_ += '\n';
+        rowLine(depth + 1, &key, rowCells, *header);
     }
     closeTabular(header != nullptr, depth);
 }
 
 // One "# " line per comment line; LF, CR and CR LF each end a line, so no
-// written line carries a line break that the reader would honour.
-// The first line break of [p, end), or `end`. memchr scans many bytes at
-// once, where a loop took 7 instructions a byte: writing the 0.6 KB
-// configuration of the benchmark, 15 % of its instructions were here.
-const char* lineBreakOrEnd(const char* p, const char* end) noexcept {
-    const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-    const char* const stop = lf ? static_cast<const char*>(lf) : end;
-    const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(stop - p));
-    return cr ? static_cast<const char*>(cr) : stop;
-}
-
+// written line carries a line break that the reader would honour. Line
+// breaks are found sixteen bytes at a time, as the reader finds them, and
+// each line's room is asked for once: with memchr (a call for LF and another
+// for CR) and a check of the room per part, the 0.6 KB configuration of the
+// benchmark took 3.7 % more instructions to write, a 4 MB one 1.9 %.
 void StoreWriter::commentLines(std::string_view text, std::int64_t depth) {
+    const std::size_t indent = indentBytes(depth);
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p != end) {
-        const char* brk = lineBreakOrEnd(p, end);
-        indentTo(depth);
-        out_ += "# ";
-        out_.append(p, static_cast<std::size_t>(brk - p));
-        out_ += '\n';
+        const char* brk = skipToLineBreak(p, end);
+        const std::size_t n = static_cast<std::size_t>(brk - p);
+        char* to = out_.roomFor(indent + n + 3);
+        to = putBytes(to, indentation_.data(), indent);
+        *to++ = '#';
+        *to++ = ' ';
+        to = putBytes(to, p, n);
+        *to++ = '\n';
+        out_.setEnd(to);
         if (brk == end) break;
         p = brk + (*brk == '\r' && brk + 1 != end && brk[1] == '\n' ? 2 : 1);
     }

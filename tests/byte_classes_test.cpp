@@ -182,12 +182,14 @@ TEST(SimdBlock, LoadsPutEachByteInItsLane) {
             std::memcpy(hi.get(), want.data() + 8, 8);
             ASSERT_EQ(lanesOf(simd::loadHalves(lo.get(), hi.get())), want) << "halves, byte " << value << " at " << at;
 
+            Bytes low{};
+            std::copy(want.begin(), want.begin() + 8, low.begin());
+            ASSERT_EQ(lanesOf(simd::loadLow(lo.get())), low) << "low half, byte " << value << " at " << at;
+
             const auto first = std::make_unique<char[]>(4), second = std::make_unique<char[]>(4);
             std::memcpy(first.get(), want.data(), 4);
             std::memcpy(second.get(), want.data() + 4, 4);
-            Bytes quarters{};
-            std::copy(want.begin(), want.begin() + 8, quarters.begin());
-            ASSERT_EQ(lanesOf(simd::loadQuarters(first.get(), second.get())), quarters)
+            ASSERT_EQ(lanesOf(simd::loadQuarters(first.get(), second.get())), low)
                 << "quarters, byte " << value << " at " << at;
         }
     }

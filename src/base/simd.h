@@ -21,6 +21,7 @@ namespace vesk::simd {
 // does not; movemask() turns them into a bit per byte, byte i in bit i.
 //
 //   load(p)            the 16 bytes at p
+//   loadLow(p)         the 8 bytes at p, then 8 zeros
 //   loadHalves(a, b)   the 8 bytes at a, then the 8 bytes at b
 //   loadQuarters(a, b) the 4 bytes at a, then the 4 bytes at b, then 8 zeros
 //   equal(v, c)        the bytes of v equal to c
@@ -46,6 +47,8 @@ struct Block {
 };
 
 inline Block load(const char* p) noexcept { return {_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))}; }
+
+inline Block loadLow(const char* p) noexcept { return {_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))}; }
 
 inline Block loadHalves(const char* a, const char* b) noexcept {
     const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(a));
@@ -102,6 +105,12 @@ struct Block {
 inline Block load(const char* p) noexcept {
     Block r;
     std::memcpy(r.b, p, 16);
+    return r;
+}
+
+inline Block loadLow(const char* p) noexcept {
+    Block r{};
+    std::memcpy(r.b, p, 8);
     return r;
 }
 

@@ -92,13 +92,16 @@ public:
         return *this;
     }
 
-    // Hands the block over: the text followed by a NUL, in a block just that
-    // large when the heap can shrink it in place or elsewhere. The buffer
-    // is empty afterwards. Throws CHeapExhausted.
+    // Hands the block over: the text followed by a NUL. A block with more
+    // than kSlack bytes of room left is first cut to the text's size, when
+    // the heap can shrink it in place or elsewhere; less is left, as the
+    // shrinking costs more than the writing of a small text (6 % of the
+    // instructions writing the 0.6 KB configuration of the benchmark). The
+    // buffer is empty afterwards. Throws CHeapExhausted.
     std::pair<char*, std::size_t> release() {
         if (!data_) regrow(0);
         data_[size_] = '\0';  // the block always has the byte after the text's room
-        if (capacity_ > size_ + 1) {
+        if (capacity_ - size_ > kSlack) {
             if (char* fitted = static_cast<char*>(std::realloc(data_, size_ + 1))) data_ = fitted;
         }
         const std::size_t n = std::exchange(size_, 0);
@@ -107,6 +110,7 @@ public:
     }
 
 private:
+    static constexpr std::size_t kSlack = 4096;
     // Doubling, and at least what is asked for.
     std::size_t grownFor(std::size_t more) const noexcept {
         const std::size_t wanted = size_ + more;

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "base/compiler_hints.h"
+#include "base/simd.h"
+#include "store/text.h"
 #include "text/byte_classes.h"
 #include "text/c_heap_text.h"
 
@@ -42,6 +45,28 @@ std::size_t tokenSize(std::string_view s) noexcept;
 VESK_ALWAYS_INLINE char* putToken(char* to, std::string_view s) noexcept {
     if (writesBare(s)) return putBytes(to, s.data(), s.size());
     return putInQuotes(to, s);
+}
+
+// The room putText may write past what it ends at: a whole 8-byte word.
+constexpr std::size_t kTextSlack = 8;
+
+// Writes the text as putToken writes its bytes; `to` has room for
+// tokenBound(t.size()) bytes, or tokenSize, and kTextSlack more. A text
+// held inline (up to six bytes, as most keys and values are) is classified
+// and copied as the one 8-byte word it is: the bytes after it are NULs and
+// its length byte (0x41 to 0x46), all word bytes. Saves 1.2 % of the
+// instructions writing a 4 MB configuration; the 0.6 KB one, whose texts
+// are mostly longer, takes 0.9 % more.
+VESK_ALWAYS_INLINE char* putText(char* to, const Text& t) noexcept {
+    if (t.isInline()) {
+        const char* const word = t.data();
+        const std::size_t n = t.size();
+        if (nonWordMask(simd::loadLow(word)) == 0 && !(n == 3 && std::memcmp(word, "key", 3) == 0)) {
+            std::memcpy(to, word, 8);
+            return to + n;
+        }
+    }
+    return putToken(to, t.view());
 }
 
 // Appends the string as one token, as putToken writes it.

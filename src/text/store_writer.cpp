@@ -118,7 +118,7 @@ private:
     // and the bytes are written through a local pointer (CHeapText::roomFor).
     // Saves 1.6 % of the instructions writing a 4 MB configuration, 2.5 %
     // writing the 0.6 KB one.
-    void stringLine(std::int64_t depth, const Text* key, std::string_view value);
+    void stringLine(std::int64_t depth, const Text* key, const Text& value);
 
     // The bytes of indentation at `depth` (none at 0 or less), which
     // indentation_ then holds.
@@ -129,9 +129,18 @@ private:
         return bytes;
     }
     void indentTo(std::int64_t depth) { out_.append(indentation_.data(), indentBytes(depth)); }
-    // Repeats the unit in indentation_ up to `bytes` bytes (a multiple of it).
+    // Writes `bytes` bytes of indentation, as indentBytes gave them, at `p`,
+    // which has room for eight bytes more: up to eight as one word. A byte
+    // loop took 1.2 % more instructions writing a 4 MB configuration.
+    char* putIndent(char* p, std::size_t bytes) const noexcept {
+        if (bytes == 0 || bytes > 8) return putBytes(p, indentation_.data(), bytes);
+        std::memcpy(p, indentation_.data(), 8);
+        return p + bytes;
+    }
+    // Repeats the unit in indentation_ up to `bytes` bytes, and eight at
+    // least, which putIndent reads.
     void deepen(std::size_t bytes) {
-        while (indentation_.size() < bytes) indentation_ += indent_;
+        while (indentation_.size() < bytes || indentation_.size() < 8) indentation_ += indent_;
     }
 
     const NodeStore& store_;
@@ -174,16 +183,15 @@ void StoreWriter::run() {
     }
 }
 
-void StoreWriter::stringLine(std::int64_t depth, const Text* key, std::string_view value) {
+void StoreWriter::stringLine(std::int64_t depth, const Text* key, const Text& value) {
     const std::size_t indent = indentBytes(depth);
-    const std::string_view k = key ? key->view() : std::string_view();
-    char* p = out_.roomFor(indent + (key ? tokenRoom(k) + 1 : 0) + tokenRoom(value) + 1);
-    p = putBytes(p, indentation_.data(), indent);
+    char* p = out_.roomFor(indent + (key ? tokenRoom(*key) + 1 : 0) + tokenRoom(value) + 1 + kTextSlack);
+    p = putIndent(p, indent);
     if (key) {
-        p = putToken(p, k);
+        p = putText(p, *key);
         *p++ = ' ';
     }
-    p = putToken(p, value);
+    p = putText(p, value);
     *p++ = '\n';
     out_.setEnd(p);
 }
@@ -274,15 +282,15 @@ void StoreWriter::rowLine(std::int64_t depth, const Text* key, const Cells& row,
     std::size_t room = indent + 1 + columns;
     if (key) room += tokenRoom(*key) + 1;
     for (std::size_t i = 0; i < columns; ++i) room += tokenRoom(row.valueAt(i));
-    char* p = out_.roomFor(room);
-    p = putBytes(p, indentation_.data(), indent);
+    char* p = out_.roomFor(room + kTextSlack);
+    p = putIndent(p, indent);
     if (key) {
-        p = putToken(p, *key);
+        p = putText(p, *key);
         if (columns != 0) *p++ = ' ';
     }
     for (std::size_t i = 0; i < columns; ++i) {
         if (i != 0) *p++ = ' ';
-        p = putToken(p, row.valueAt(i));
+        p = putText(p, row.valueAt(i));
     }
     *p++ = '\n';
     out_.setEnd(p);
@@ -347,8 +355,8 @@ void StoreWriter::commentLines(std::string_view text, std::int64_t depth) {
     while (p != end) {
         const char* brk = skipToLineBreak(p, end);
         const std::size_t n = static_cast<std::size_t>(brk - p);
-        char* to = out_.roomFor(indent + n + 3);
-        to = putBytes(to, indentation_.data(), indent);
+        char* to = out_.roomFor(indent + n + 3 + 8);
+        to = putIndent(to, indent);
         *to++ = '#';
         *to++ = ' ';
         to = putBytes(to, p, n);

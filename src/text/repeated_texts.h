@@ -49,8 +49,11 @@ public:
     RepeatedTexts(const RepeatedTexts&) = delete;
     RepeatedTexts& operator=(const RepeatedTexts&) = delete;
     // The slots' texts only borrow: nothing to end.
-    ~RepeatedTexts() {
+    ~RepeatedTexts() { release(); }
+    // Gives back the table: texts kept from now on are copied, uncached.
+    void release() noexcept {
         if (count_ != 0) scratch_.deallocate(slots_, count_ * sizeof(Slot));
+        count_ = 0;
     }
 
     // A Text of `text` borrowing from the store's arena, as NodeStore::keep.

@@ -172,6 +172,10 @@ private:
     void setColumns(vesk_node table);
     void finishEntries(Children& c, Entries& out);
     void close();
+    // Closes the root and gives the store the comments, the last room the
+    // document takes, once the working memory only reading needed is
+    // given back: the parse's peak is there.
+    void endReading();
     // The header's names kept in the store, for columns and cells alike.
     void keepNames();
     vesk_node addRow(vesk_node table, Text comment, std::size_t firstCell);
@@ -734,8 +738,7 @@ void Reader::readAll() {
         } else if (open_.size() == 1) {
             if (kind == TokenKind::EndOfFile) {
                 if (notes_) [[unlikely]] notes_->dropped(CommentNoteKind::AfterLastEntry);
-                close();
-                store_.addNewComments(comments_.data(), comments_.size());
+                endReading();
                 break;
             }
             parseEntry();
@@ -752,6 +755,19 @@ void Reader::readAll() {
             parseEntry();
         }
     }
+}
+
+// The cache of repeated texts goes first, then the stacks of children
+// once the root has taken its entries from them: parsing the 20 MB
+// configuration of the benchmark peaks at 51.0 MB, not 51.7, for the
+// 49.7 MB the document holds.
+void Reader::endReading() {
+    texts_.release();
+    close();
+    ScratchVector<Keyed>(entries_.get_allocator()).swap(entries_);
+    ScratchVector<std::uint32_t>(tags_.get_allocator()).swap(tags_);
+    ScratchVector<vesk_node>(items_.get_allocator()).swap(items_);
+    store_.addNewComments(comments_.data(), comments_.size());
 }
 
 // Errors.

@@ -216,11 +216,12 @@ NodeStore::StartRoom NodeStore::startRoomToRead(std::size_t bytes) noexcept {
 
 NodeStore::NodeStore(ForBulk, const StartRoom& sizes, void* room) {
     char* at = static_cast<char*>(room);
-    pages_.reserve(1);
-    pages_.emplace_back(SlotPage::Borrowed{}, reinterpret_cast<NodeSlot*>(at));
-    capacity_ = sizes.slots;
+    NodeSlot* const slots = reinterpret_cast<NodeSlot*>(at);
     at += sizes.slots * sizeof(NodeSlot);
     nodeArena_.lend(at, sizes.nodeBytes);
+    pages_.borrow(nodeArena_.allocate(sizeof(SlotPage)), 1);
+    pages_.emplace_back(SlotPage::Borrowed{}, slots);
+    capacity_ = sizes.slots;
     textArena_.lend(at + sizes.nodeBytes, sizes.textBytes);
     new (&this->at(0)) NodeSlot();
     size_ = 1;

@@ -15,6 +15,7 @@
 #include "text/comment_notes.h"
 #include "text/parse_error.h"
 #include "text/scratch.h"
+#include "text/scratch_stack.h"
 #include "text/repeated_texts.h"
 #include "text/token.h"
 
@@ -41,22 +42,13 @@ public:
            Scratch& scratch)
         : source_(text), sourceName_(sourceName), p_(text.data()), end_(text.data() + text.size()),
           store_(store), texts_(store, text.size(), scratch), pending_(ScratchAllocator<char>(scratch)),
-          open_(ScratchAllocator<Open>(scratch)), items_(ScratchAllocator<vesk_node>(scratch)),
-          entries_(ScratchAllocator<Keyed>(scratch)), tags_(ScratchAllocator<std::uint32_t>(scratch)),
-          header_(ScratchAllocator<Cell>(scratch)), cells_(ScratchAllocator<Cell>(scratch)),
-          names_(ScratchAllocator<Text>(scratch)), comments_(ScratchAllocator<CommentTable::Entry>(scratch)),
-          notes_(notes) {
-        // Room for what a small document needs, taken from the scratch
-        // buffer at once, so that these stacks rarely grow.
-        open_.reserve(16);
-        items_.reserve(64);
-        entries_.reserve(64);
-        tags_.reserve(64 + kLinearKeys);
+          // Room for what a small document needs, taken from the scratch
+          // buffer so that these stacks rarely grow: at once for those most
+          // documents use, when first pushed to for tables and comments.
+          // Taken later, parsing an empty text takes 123 instructions fewer.
+          open_(scratch, 16), items_(scratch, 64), entries_(scratch, 64), tags_(scratch, 64 + kLinearKeys),
+          header_(scratch), cells_(scratch), names_(scratch), comments_(scratch), notes_(notes) {
         tags_.resize(kLinearKeys);
-        header_.reserve(8);
-        cells_.reserve(8);
-        names_.reserve(8);
-        comments_.reserve(16);
         pending_.reserve(64);
         decoded_.lend(decodedRoom_, sizeof decodedRoom_);
     }
@@ -145,11 +137,11 @@ private:
     void parseValue(std::string_view key, const char* keyAt);
     void openBlock(Text comment, std::string_view key, const char* keyAt);
     void parseBracketed(Text comment, std::string_view key, const char* keyAt);
-    void readRow(ScratchVector<Cell>& row);
+    void readRow(ScratchStack<Cell>& row);
     bool nextRow(Text& comment);
     void parseTable(Text comment, Text headerComment, std::string_view key, const char* keyAt);
     void parseKeyedTable(Text comment, std::string_view key, const char* keyAt);
-    void checkHeader(const ScratchVector<Cell>& names) const;
+    void checkHeader(const ScratchStack<Cell>& names) const;
 
     // Building: a node of `kind` with its comment, attached under `key`
     // (read at `keyAt`) to the innermost open container (for a list, `key`
@@ -196,8 +188,8 @@ private:
     Lexeme cur_;
     Duplicate duplicate_;       // set by addNode, taken by its caller
     ScratchString pending_;        // comment lines read since the last value
-    ScratchVector<Open> open_;     // open_[0] is the root block
-    ScratchVector<vesk_node> items_;
+    ScratchStack<Open> open_;     // open_[0] is the root block
+    ScratchStack<vesk_node> items_;
     // A keyed child: its key kept in the store, and as read (in the source
     // or decoded_), which the duplicate check compares since those bytes
     // were just read, while a kept key may be shared with one read long ago.
@@ -224,15 +216,15 @@ private:
         const auto byte = [&key](std::size_t i) { return std::uint32_t(std::uint8_t(key[i])); };
         return byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16 | std::uint32_t(n) << 24;
     }
-    ScratchVector<Keyed> entries_;
+    ScratchStack<Keyed> entries_;
     // The tags of entries_, position for position, then kLinearKeys more
     // (of no entry), so that the keys compared one by one are compared by
     // tag all at once, as many as there may be: a loop that ran once per
     // key ended at a count hard to predict. It shrinks with entries_.
-    ScratchVector<std::uint32_t> tags_;
+    ScratchStack<std::uint32_t> tags_;
     static_assert(kLinearKeys == 16, "simd::sameTags compares sixteen tags");
-    ScratchVector<Cell> header_, cells_;
-    ScratchVector<Text> names_;  // header_ kept in the store
+    ScratchStack<Cell> header_, cells_;
+    ScratchStack<Text> names_;  // header_ kept in the store
     // The names the rows of the table being read share; made with its
     // first row.
     RowNames* rowNames_ = nullptr;
@@ -241,7 +233,7 @@ private:
     // The comments of the nodes read, given to the store all at once at the
     // end, which is much faster than one by one: 8.1 % fewer instructions
     // parsing a 4 MB document that comments nearly every node.
-    ScratchVector<CommentTable::Entry> comments_;
+    ScratchStack<CommentTable::Entry> comments_;
     CommentNotes* notes_;
 };
 
@@ -454,7 +446,7 @@ bool Reader::checkIndexed(Children& c, std::string_view key, std::size_t count) 
 void Reader::finishItems(const Children& c, Items& out) {
     store_.keepRoom(out, items_.size() - c.first);
     for (std::size_t p = c.first; p < items_.size(); ++p) out.push_back(items_[p]);
-    items_.resize(c.first);
+    items_.truncate(c.first);
 }
 
 // The keys were checked and, past kLinearKeys, indexed while they were read:
@@ -466,8 +458,8 @@ void Reader::finishEntries(Children& c, Entries& out) {
         pairs.emplace_back(std::move(entries_[p].key), entries_[p].node);
     }
     if (c.index.built()) store_.adoptIndex(out, std::move(c.index));
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(c.first), entries_.end());
-    tags_.resize(c.first + kLinearKeys);  // shrinks: cannot fail
+    entries_.truncate(c.first);
+    tags_.truncate(c.first + kLinearKeys);
 }
 
 // The innermost container is complete: its children move into it, and a
@@ -577,7 +569,7 @@ void Reader::parseBracketed(Text comment, std::string_view key, const char* keyA
             const vesk_node list = addNode(VESK_KIND_ARRAY, std::move(comment), key, keyAt);
             open_.push_back(Open{list, true, beginItems(), std::exchange(duplicate_, {})});
             if (header_.size() == 1) {
-                Text text = texts_.keep(header_.front().text);
+                Text text = texts_.keep(header_[0].text);
                 const vesk_node item = addNode(VESK_KIND_STRING, std::move(firstComment), {}, nullptr);
                 slot(item).text() = std::move(text);
             }
@@ -585,7 +577,7 @@ void Reader::parseBracketed(Text comment, std::string_view key, const char* keyA
     }
 }
 
-void Reader::readRow(ScratchVector<Cell>& row) {
+void Reader::readRow(ScratchStack<Cell>& row) {
     row.clear();
     for (;;) {
         switch (cur_.kind) {
@@ -619,7 +611,7 @@ bool Reader::nextRow(Text& comment) {
 }
 
 // The first name that repeats one before it is the error.
-void Reader::checkHeader(const ScratchVector<Cell>& names) const {
+void Reader::checkHeader(const ScratchStack<Cell>& names) const {
     if (names.size() <= 16) {
         for (std::size_t i = 1; i < names.size(); ++i) {
             for (std::size_t j = 0; j < i; ++j) {
@@ -637,7 +629,6 @@ void Reader::checkHeader(const ScratchVector<Cell>& names) const {
 
 void Reader::keepNames() {
     names_.clear();
-    names_.reserve(header_.size());
     for (const Cell& name : header_) names_.push_back(texts_.keep(name.text));
     rowNames_ = nullptr;
 }
@@ -712,7 +703,7 @@ void Reader::parseKeyedTable(Text comment, std::string_view key, const char* key
     while (nextRow(rowComment)) {
         if (cells_.size() - 1 != header_.size()) failRagged(true);
         const vesk_node row = addRow(table, std::move(rowComment), 1);
-        const Cell& key = cells_.front();
+        const Cell& key = cells_[0];
         if (!addKeyed(rows, key.text, row)) failDuplicate(Duplicate{key.text, key.start});
     }
     expect(TokenKind::RightBracket);
@@ -771,9 +762,9 @@ void Reader::readAll() {
 void Reader::endReading() {
     texts_.release();
     close();
-    ScratchVector<Keyed>(entries_.get_allocator()).swap(entries_);
-    ScratchVector<std::uint32_t>(tags_.get_allocator()).swap(tags_);
-    ScratchVector<vesk_node>(items_.get_allocator()).swap(items_);
+    entries_.release();
+    tags_.release();
+    items_.release();
     // Most small documents have no comment: parsing an empty text takes 59
     // instructions fewer.
     if (!comments_.empty()) store_.addNewComments(comments_.data(), comments_.size());
@@ -833,11 +824,11 @@ void Reader::failDuplicateField(const Cell& name) const {
 // The row in cells_ has another number of cells than the header names.
 void Reader::failRagged(bool keyed) const {
     const std::size_t values = keyed ? cells_.size() - 1 : cells_.size();
-    std::string message = keyed ? "row '" + std::string(cells_.front().text) + "' has " : std::string("row has ");
+    std::string message = keyed ? "row '" + std::string(cells_[0].text) + "' has " : std::string("row has ");
     message += std::to_string(values);
     message += " value(s), expected ";
     message += std::to_string(header_.size());
-    fail(ParseErrorCode::RaggedRow, cells_.front().start, message);
+    fail(ParseErrorCode::RaggedRow, cells_[0].start, message);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ struct Case {
     bool onHeap;  // where the elements end
 };
 
-// A buffer of 256 bytes holds eight strings at most.
+// A buffer of 1 KB holds 32 strings at most.
 const Case kCases[] = {
     {"no push", 4, 0, false},
     {"within the first room", 4, 4, false},
@@ -43,7 +43,7 @@ const Case kCases[] = {
 
 TEST(ScratchStack, GrowsKeepingItsElements) {
     for (const Case& c : kCases) {
-        alignas(8) char buffer[256];
+        alignas(8) char buffer[1024];
         Scratch scratch(buffer, sizeof buffer);
         auto stack = c.capacity == 0 ? std::make_unique<ScratchStack<std::string>>(scratch)
                                      : std::make_unique<ScratchStack<std::string>>(scratch, c.capacity);

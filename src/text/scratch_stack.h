@@ -125,9 +125,10 @@ private:
         capacity_ = capacity;
     }
 
-    // The room first taken by a stack made without any: 256 bytes, or 8
-    // elements if that is more.
-    static constexpr std::size_t kFirstCapacity = 256 / sizeof(T) > 8 ? 256 / sizeof(T) : 8;
+    // The room first taken by a stack made without any. Doubled, it takes
+    // the sizes a std::vector reserved to 16 took, and no more at the
+    // parse's peak.
+    static constexpr std::size_t kFirstCapacity = 16;
 
     Scratch* scratch_;
     T* data_;

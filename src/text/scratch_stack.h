@@ -3,7 +3,7 @@
 //
 // A std::vector with a ScratchAllocator did the same, but reserving,
 // resizing and freeing its room cost more: with these stacks an empty text
-// parses in 1,185 instructions rather than 1,372. A push is a check and a
+// parses in 1,063 instructions rather than 1,372. A push is a check and a
 // store; growing is the one path kept out of line.
 //
 // Ownership: the stack owns its elements and one block of the Scratch,

@@ -128,7 +128,10 @@ private:
         if (bytes > indentation_.size()) deepen(bytes);
         return bytes;
     }
-    void indentTo(std::int64_t depth) { out_.append(indentation_.data(), indentBytes(depth)); }
+    void indentTo(std::int64_t depth) {
+        const std::size_t bytes = indentBytes(depth);  // may move indentation_'s bytes
+        out_.append(indentation_.data(), bytes);
+    }
     // Writes `bytes` bytes of indentation, as indentBytes gave them, at `p`,
     // which has room for eight bytes more: up to eight as one word. A byte
     // loop took 1.2 % more instructions writing a 4 MB configuration.

@@ -26,10 +26,4 @@ std::size_t tokenSize(std::string_view s) noexcept {
     return n;
 }
 
-void appendQuoted(std::string& out, std::string_view s) {
-    const std::size_t at = out.size();
-    out.resize(at + tokenBound(s.size()));
-    out.resize(static_cast<std::size_t>(putToken(out.data() + at, s) - out.data()));
-}
-
 }  // namespace vesk

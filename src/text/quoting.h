@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 #include "base/compiler_hints.h"
@@ -68,8 +67,5 @@ VESK_ALWAYS_INLINE char* putText(char* to, const Text& t) noexcept {
     }
     return putToken(to, t.view());
 }
-
-// Appends the string as one token, as putToken writes it.
-void appendQuoted(std::string& out, std::string_view s);
 
 }  // namespace vesk

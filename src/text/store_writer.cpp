@@ -270,7 +270,6 @@ void StoreWriter::cells(const Cells& row, const Cells& header) {
 // with room for the whole line asked for once: 5.5 % fewer instructions
 // writing a 4 MB configuration than a check of the room per byte and token.
 void StoreWriter::rowLine(std::int64_t depth, const Text* key, const Cells& row, const Cells& header) {
-    const std::size_t indent = indentBytes(depth);
     if (row.names() != header.names()) {
         indentTo(depth);
         if (key) {
@@ -281,6 +280,7 @@ void StoreWriter::rowLine(std::int64_t depth, const Text* key, const Cells& row,
         out_ += '\n';
         return;
     }
+    const std::size_t indent = indentBytes(depth);
     const std::size_t columns = header.size();
     std::size_t room = indent + 1 + columns;
     if (key) room += tokenRoom(*key) + 1;

@@ -1,6 +1,7 @@
 #include "reference/serializer.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "text/quoting.h"
@@ -8,6 +9,13 @@
 namespace vesk {
 
 namespace {
+
+// Appends the string as one token, as the library's writer puts it.
+void appendQuoted(std::string& out, std::string_view s) {
+    const std::size_t at = out.size();
+    out.resize(at + tokenBound(s.size()));
+    out.resize(static_cast<std::size_t>(putToken(out.data() + at, s) - out.data()));
+}
 
 // Writes into one growing string. Containers are continued from an explicit
 // stack of frames rather than by recursion, so nesting depth costs heap, not

@@ -30,10 +30,12 @@
 
 namespace vesk {
 
+// Storage's elements are std::pair<K, V> or alike: a `first` and a `second`,
+// made from a key and a value.
 template <class V, class K = std::string, class Storage = std::vector<std::pair<K, V>>>
 class OrderedMap {
 public:
-    using Entry = std::pair<K, V>;
+    using Entry = typename Storage::value_type;
     static constexpr std::size_t npos = KeyIndex::npos;
     // Up to this many keys are found without an index: comparing lengths
     // first, a scan of a few cache lines costs about what hashing the key

@@ -133,3 +133,58 @@ TEST(CommentTable, AddNewInBulk) {
         }
     }
 }
+
+// A list of comments made in a block from ::operator new becomes the table
+// in place: at every load up to 7/8, for handles in a run (as a parse makes
+// them), spread out, and alike in their low bits (long probe runs, so that
+// placing one entry takes out others still waiting).
+TEST(CommentTable, AdoptsAListInPlace) {
+    struct Case {
+        const char* name;
+        std::size_t capacity;
+        std::vector<vesk_node> handles;
+    };
+    std::vector<vesk_node> spread;
+    std::mt19937 rng(11);
+    std::set<vesk_node> drawn;
+    while (drawn.size() < 896) drawn.insert(static_cast<vesk_node>(1 + rng() % 1000000));
+    spread.assign(drawn.begin(), drawn.end());
+    std::vector<vesk_node> lowBitsAlike;
+    for (vesk_node k = 1; k <= 56; ++k) lowBitsAlike.push_back(k << 20);
+    const std::vector<Case> cases = {
+        {"one", 8, {5}},
+        {"a full small table", 8, range(1, 7)},
+        {"a run at 7/8", 4096, range(1, 3584)},
+        {"a run at half", 4096, range(100, 2147)},
+        {"spread out", 1024, spread},
+        {"alike in their low bits", 64, lowBitsAlike},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(CommentTable::fitsInPlace(c.handles.size(), c.capacity));
+        auto* list = static_cast<CommentTable::Entry*>(::operator new(c.capacity * sizeof(CommentTable::Entry)));
+        for (std::size_t i = 0; i < c.handles.size(); ++i) {
+            ::new (static_cast<void*>(list + i)) CommentTable::Entry{c.handles[i], Text::copy("c" + std::to_string(c.handles[i]))};
+        }
+        CommentTable table;
+        std::set<vesk_node> seen;
+        table.adopt(list, c.capacity, c.handles.size(), [&](vesk_node h) { seen.insert(h); });
+        EXPECT_EQ(seen, std::set<vesk_node>(c.handles.begin(), c.handles.end()));
+        ASSERT_EQ(table.size(), c.handles.size());
+        for (vesk_node h : c.handles) {
+            const Text* got = table.find(h);
+            ASSERT_NE(got, nullptr) << h;
+            ASSERT_EQ(got->view(), "c" + std::to_string(h));
+        }
+        EXPECT_EQ(table.find(999999999), nullptr);
+        // The adopted table goes on as any other: removals keep every
+        // other handle reachable, and it grows past its first capacity.
+        for (std::size_t i = 0; i < c.handles.size(); i += 2) table.erase(c.handles[i]);
+        for (std::size_t i = 1; i < c.handles.size(); i += 2) ASSERT_NE(table.find(c.handles[i]), nullptr) << c.handles[i];
+        for (vesk_node h = 2000000; h < 2000000 + c.capacity; ++h) table.set(h, Text::copy("more"));
+        for (std::size_t i = 1; i < c.handles.size(); i += 2) ASSERT_NE(table.find(c.handles[i]), nullptr) << c.handles[i];
+    }
+    EXPECT_FALSE(CommentTable::fitsInPlace(3585, 4096));
+    EXPECT_FALSE(CommentTable::fitsInPlace(3, 12));
+    EXPECT_FALSE(CommentTable::fitsInPlace(3, 4));
+}

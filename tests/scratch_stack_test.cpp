@@ -50,10 +50,15 @@ TEST(ScratchStack, GrowsKeepingItsElements) {
         for (std::size_t i = 0; i < c.pushes; ++i) stack->push_back(valueAt(i));
         ASSERT_EQ(stack->size(), c.pushes) << c.name;
         for (std::size_t i = 0; i < c.pushes; ++i) EXPECT_EQ((*stack)[i], valueAt(i)) << c.name;
-        if (c.pushes != 0) EXPECT_EQ(!inBuffer(stack->data(), buffer, sizeof buffer), c.onHeap) << c.name;
+        if (c.pushes != 0) {
+            EXPECT_EQ(!inBuffer(stack->data(), buffer, sizeof buffer), c.onHeap) << c.name;
+            EXPECT_EQ(stack->roomOnHeap(), c.onHeap) << c.name;
+        }
         stack->truncate(c.pushes / 2);
         EXPECT_EQ(stack->size(), c.pushes / 2) << c.name;
-        if (c.pushes >= 2) EXPECT_EQ(stack->back(), valueAt(c.pushes / 2 - 1)) << c.name;
+        if (c.pushes >= 2) {
+            EXPECT_EQ(stack->back(), valueAt(c.pushes / 2 - 1)) << c.name;
+        }
     }
 }
 

@@ -376,6 +376,24 @@ TEST(StoreReader, AgreesOnCorners) {
     EXPECT_EQ(disagreement(withNul), "");
 }
 
+// Documents commenting thousands of nodes: their list of comments outgrows
+// the reader's stack buffer and becomes the store's table in place, or, when
+// too full for that, is copied into a table of its own.
+TEST(StoreReader, AgreesOnManyComments) {
+    for (int count : {1500, 2200, 3000}) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += "# entry " + std::to_string(i) + "\n";
+            if (i % 3 == 0) {
+                text += "k" + std::to_string(i) + " [\n\t# first\n\tx\n\t# second\n\ty\n]\n";
+            } else {
+                text += "k" + std::to_string(i) + " v\n";
+            }
+        }
+        EXPECT_EQ(disagreement(text), "") << count << " entries";
+    }
+}
+
 std::vector<std::string> seedTexts() {
     std::vector<std::string> texts;
     const auto readAll = [](const std::filesystem::path& p) {

@@ -1,5 +1,9 @@
 #include "store/comment_table.h"
 
+#include <bit>
+#include <memory>
+#include <new>
+
 namespace vesk {
 
 void CommentTable::set(vesk_node h, Text&& text) {
@@ -26,12 +30,48 @@ void CommentTable::reserve(std::size_t more) {
     while ((count_ + more) * 8 > (std::size_t(1) << bits) * 7) ++bits;
     // The bigger table is made before anything moves into it.
     CommentTable grown;
-    grown.entries_ = std::make_unique<Entry[]>(std::size_t(1) << bits);
+    grown.entries_ = emptyEntries(std::size_t(1) << bits);
     grown.shift_ = 64 - bits;
     for (std::size_t i = 0, n = capacity(); i < n; ++i) {
         if (entries_[i].handle != kEmpty) grown.place(entries_[i].handle, std::move(entries_[i].text));
     }
     swap(grown);
+}
+
+void CommentTable::placeInPlace(Entry* list, std::size_t capacity, std::size_t count,
+                                std::uint64_t* placed) noexcept {
+    const auto isPlaced = [placed](std::size_t i) { return (placed[i / 64] >> (i % 64) & 1) != 0; };
+    for (std::size_t i = count; i < capacity; ++i) ::new (static_cast<void*>(list + i)) Entry();
+    entries_ = list;
+    shift_ = 64 - static_cast<unsigned>(std::countr_zero(capacity));
+    count_ = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (list[i].handle == kEmpty || isPlaced(i)) continue;
+        Entry moving = std::move(list[i]);
+        list[i].handle = kEmpty;
+        for (;;) {
+            std::size_t j = homeOf(moving.handle);
+            while (isPlaced(j)) j = next(j);
+            placed[j / 64] |= std::uint64_t(1) << (j % 64);
+            if (list[j].handle == kEmpty) {
+                list[j] = std::move(moving);
+                break;
+            }
+            std::swap(moving, list[j]);
+        }
+    }
+}
+
+CommentTable::Entry* CommentTable::emptyEntries(std::size_t count) {
+    auto* entries = static_cast<Entry*>(::operator new(count * sizeof(Entry)));
+    std::uninitialized_value_construct(entries, entries + count);
+    return entries;
+}
+
+void CommentTable::freeEntries(Entry* entries, std::size_t count) noexcept {
+    if (!entries) return;
+    std::destroy(entries, entries + count);
+    ::operator delete(entries);
 }
 
 void CommentTable::place(vesk_node h, Text&& text) noexcept {

@@ -7,10 +7,11 @@
 // for a held handle stays short at that load.
 //
 // Ownership: the table owns the Texts it holds; an owned Text's copy is freed
-// when its entry is replaced or removed, or the table is destroyed.
+// when its entry is replaced or removed, or the table is destroyed. Its
+// entries are one block from ::operator new, which adopt may take over.
 // Failure: only adding a handle not yet held allocates (when the table
-// grows); it throws std::bad_alloc with the table unchanged. Everything else
-// never fails.
+// grows), and adopt; they throw std::bad_alloc with the table unchanged.
+// Everything else never fails.
 // Views: a pointer from find lasts until the table next changes.
 #pragma once
 
@@ -30,8 +31,14 @@ class CommentTable {
 
 public:
     CommentTable() noexcept = default;
-    CommentTable(CommentTable&&) noexcept = default;
-    CommentTable& operator=(CommentTable&&) noexcept = default;
+    CommentTable(CommentTable&& other) noexcept { swap(other); }
+    CommentTable& operator=(CommentTable&& other) noexcept {
+        swap(other);
+        return *this;
+    }
+    CommentTable(const CommentTable&) = delete;
+    CommentTable& operator=(const CommentTable&) = delete;
+    ~CommentTable() { freeEntries(entries_, capacity()); }
 
     std::size_t size() const noexcept { return count_; }
 
@@ -60,6 +67,30 @@ public:
     // many, as a parse does, costs far less than one set() each. Throws
     // std::bad_alloc with the table and the entries unchanged.
     void addNew(Entry* entries, std::size_t count);
+    // Whether a list of `count` entries in room for `capacity` can become a
+    // table's entries (see adopt): `capacity` is a power of two, 8 or more,
+    // that keeps the load at most 7/8.
+    static bool fitsInPlace(std::size_t count, std::size_t capacity) noexcept {
+        return capacity >= (std::size_t(1) << kFirstBits) && (capacity & (capacity - 1)) == 0 &&
+               count * 8 <= capacity * 7;
+    }
+    // Makes `list`, a block from ::operator new with room for `capacity`
+    // entries of which the first `count` are made (texts not empty, handles
+    // not 0 and each once) and the rest raw memory, this empty table's
+    // entries, each placed where a search finds it, without a second block:
+    // a parse's list of comments becomes its table, never held beside it.
+    // fitsInPlace(count, capacity) must hold. Calls seen(h) for each handle
+    // once nothing can fail any more. Throws std::bad_alloc with the table
+    // and the list unchanged; on success the table owns the block.
+    template <class Seen>
+    void adopt(Entry* list, std::size_t capacity, std::size_t count, Seen seen) {
+        // Which entries stand in their place already: an entry of the list
+        // that does not may be where another's search leads, and is then
+        // taken out and placed in turn.
+        const std::unique_ptr<std::uint64_t[]> placed(new std::uint64_t[capacity / 64 + 1]());
+        for (std::size_t i = 0; i < count; ++i) seen(list[i].handle);
+        placeInPlace(list, capacity, count, placed.get());
+    }
     // Drops the comment of `h`, if one is held.
     void erase(vesk_node h) noexcept;
 
@@ -109,8 +140,13 @@ private:
     void reserve(std::size_t more);
     // Puts an entry for a handle not held into a table with room for it.
     void place(vesk_node h, Text&& text) noexcept;
+    // adopt, with a zeroed bit for each entry of the list.
+    void placeInPlace(Entry* list, std::size_t capacity, std::size_t count, std::uint64_t* placed) noexcept;
+    // A block of `count` empty entries. Throws std::bad_alloc.
+    static Entry* emptyEntries(std::size_t count);
+    static void freeEntries(Entry* entries, std::size_t count) noexcept;
 
-    std::unique_ptr<Entry[]> entries_;
+    Entry* entries_ = nullptr;
     unsigned shift_ = 64;  // 64 less the log2 of the capacity
     std::size_t count_ = 0;
 };

@@ -400,6 +400,10 @@ void NodeStore::addNewComments(CommentTable::Entry* comments, std::size_t count)
     for (std::size_t i = 0; i < count; ++i) at(comments[i].handle).commented = true;
 }
 
+void NodeStore::adoptComments(CommentTable::Entry* list, std::size_t capacity, std::size_t count) {
+    comments_.adopt(list, capacity, count, [this](vesk_node h) { at(h).commented = true; });
+}
+
 void NodeStore::releaseNode(vesk_node h) noexcept {
     NodeSlot* top = slotAt(h);
     if (!top || top->kind == VESK_KIND_NONE) return;

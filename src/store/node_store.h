@@ -258,6 +258,11 @@ public:
     // comments one by one. Throws std::bad_alloc with the store and the
     // entries unchanged.
     void addNewComments(CommentTable::Entry* comments, std::size_t count);
+    // The same for a store without comments, whose table becomes `list`
+    // itself (see CommentTable::adopt, whose conditions hold). Throws
+    // std::bad_alloc with the store and the list unchanged; on success the
+    // store owns the list's block.
+    void adoptComments(CommentTable::Entry* list, std::size_t capacity, std::size_t count);
 
     // A Text of `text` that borrows from the store's arena, for texts read
     // in bulk (a parse, a rebuild): they stay until the store is destroyed.

@@ -43,12 +43,18 @@ public:
     // Gives back a block of `bytes` bytes that allocate handed out.
     void deallocate(void* p, std::size_t bytes) noexcept {
         char* const at = static_cast<char*>(p);
-        const auto address = reinterpret_cast<std::uintptr_t>(p);
-        if (address < reinterpret_cast<std::uintptr_t>(begin_) || address >= reinterpret_cast<std::uintptr_t>(end_)) {
+        if (!inBuffer(p)) {
             ::operator delete(p);
             return;
         }
         if (at + ((bytes + 7) & ~std::size_t(7)) == next_) next_ = at;
+    }
+
+    // Whether a block allocate handed out lies in the buffer; else it came
+    // from ::operator new, and whoever takes it over frees it so.
+    bool inBuffer(const void* p) const noexcept {
+        const auto address = reinterpret_cast<std::uintptr_t>(p);
+        return address >= reinterpret_cast<std::uintptr_t>(begin_) && address < reinterpret_cast<std::uintptr_t>(end_);
     }
 
 private:

@@ -8,7 +8,8 @@
 //
 // Ownership: the stack owns its elements and one block of the Scratch,
 // which must outlive it; growing takes a block twice as large and gives
-// the old one back, as do release() and the destructor.
+// the old one back, as do release() and the destructor. A block from the
+// heap may be taken over with its elements (roomOnHeap, forgetRoom).
 // Failure: growing throws std::bad_alloc when the Scratch does, with the
 // stack unchanged; pushing throws only that or what the element's
 // construction throws, also leaving the stack unchanged. Elements must be
@@ -46,6 +47,7 @@ public:
     }
 
     std::size_t size() const noexcept { return size_; }
+    std::size_t capacity() const noexcept { return capacity_; }
     bool empty() const noexcept { return size_ == 0; }
     T* data() noexcept { return data_; }
     const T* data() const noexcept { return data_; }
@@ -93,6 +95,17 @@ public:
         clear();
         giveBack();
         data_ = nullptr;
+        capacity_ = 0;
+    }
+
+    // Whether the stack's room came from the heap (::operator new) rather
+    // than from the Scratch's buffer; false when it has none.
+    bool roomOnHeap() const noexcept { return capacity_ != 0 && !scratch_->inBuffer(data_); }
+    // Forgets the room and its elements, which the caller has taken over
+    // (room on the heap only): the stack is empty, without room.
+    void forgetRoom() noexcept {
+        data_ = nullptr;
+        size_ = 0;
         capacity_ = 0;
     }
 

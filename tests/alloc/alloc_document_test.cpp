@@ -30,14 +30,16 @@ const std::string& realisticText() {
     return text;
 }
 
-// The realistic document and a block of 3000 entries, some quoted with
-// escapes: enough to outgrow the room a parsed document starts in, the
-// reader's scratch buffer and the first chunks of its arenas, so that their
+// The realistic document and a block of 3000 commented entries, some
+// quoted with escapes: enough to outgrow the room a parsed document starts
+// in, the reader's scratch buffer and the first chunks of its arenas, and
+// for the list of comments to become the comment table, so that their
 // every growth fails in turn too.
 const std::string& largeText() {
     static const std::string text = [] {
         std::string t = realisticText() + "\nmany_entries {\n";
         for (int i = 0; i < 3000; ++i) {
+            t += "  # entry " + std::to_string(i) + "\n";
             t += "  key" + std::to_string(i) + " \"a longer value, \\\"quoted\\\" " + std::to_string(i) + "\"\n";
         }
         return t + "}\n";

@@ -190,23 +190,18 @@ private:
     ScratchString pending_;        // comment lines read since the last value
     ScratchStack<Open> open_;     // open_[0] is the root block
     ScratchStack<vesk_node> items_;
-    // A keyed child: its key kept in the store, and as read (in the source
-    // or decoded_), which the duplicate check compares since those bytes
-    // were just read, while a kept key may be shared with one read long ago.
-    // Made in place by emplace_back: a temporary would be written in parts
-    // and copied in wider loads, which wait for those writes to complete.
-    // The length of the key as read is the kept key's, so only where it
-    // starts is kept beside it: 24 bytes an entry rather than 32 (the root
-    // of the benchmark's 20 MB document lists 23,000 entries here until it
-    // closes, at the parse's peak).
+    // A keyed child: its key, kept in the store, which the duplicate check
+    // compares. Made in place by emplace_back: a temporary would be written
+    // in parts and copied in wider loads, which wait for those writes to
+    // complete. 12 bytes an entry: the root of the benchmark's 20 MB
+    // document lists 23,000 entries here until it closes, near the parse's
+    // peak.
     struct Keyed {
-        Keyed(Text&& k, vesk_node n, const char* r) noexcept : key(std::move(k)), readAt(r), node(n) {}
-        std::string_view read() const noexcept { return std::string_view(readAt, key.size()); }
+        Keyed(Text&& k, vesk_node n) noexcept : key(std::move(k)), node(n) {}
         Text key;
-        const char* readAt;
         vesk_node node;
     };
-    static_assert(sizeof(Keyed) == 24);
+    static_assert(sizeof(Keyed) == 12);
     // The check compares the keys' tags (tags_) first, so that most keys
     // differ without a call to compare bytes. Equal keys have equal tags:
     // the length and three of the bytes.
@@ -409,19 +404,19 @@ VESK_ALWAYS_INLINE bool Reader::addKeyed(Children& c, std::string_view key, vesk
         // Few keys: those with the same tag are compared.
         unsigned same = simd::sameTags(tags_.data() + c.first, tag) & ((1u << count) - 1);
         for (; same != 0; same &= same - 1) {
-            if (entries_[c.first + static_cast<std::size_t>(std::countr_zero(same))].read() == key) fresh = false;
+            if (entries_[c.first + static_cast<std::size_t>(std::countr_zero(same))].key.view() == key) fresh = false;
         }
     } else {
         fresh = checkIndexed(c, key, count);
     }
     tags_[entries_.size()] = tag;
     tags_.push_back(0);
-    entries_.emplace_back(texts_.keep(key), h, key.data());
+    entries_.emplace_back(texts_.keep(key), h);
     return fresh;
 }
 
 bool Reader::checkIndexed(Children& c, std::string_view key, std::size_t count) {
-    const auto keyAt = [this, &c](std::size_t p) { return entries_[c.first + p].read(); };
+    const auto keyAt = [this, &c](std::size_t p) { return entries_[c.first + p].key.view(); };
     if (c.index.built()) {
         const std::uint64_t hash = hashKey(key);
         const bool fresh = c.index.find(key, hash, keyAt) == KeyIndex::npos;

@@ -3,7 +3,9 @@
 // other rows, and the text written, as if every row held its own cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -183,4 +185,50 @@ TEST(SharedRowNames, OrderingAfterEditsKeepsEveryRow) {
     EXPECT_NE(namesOf(doc, tableRow(doc, "k", 1)), namesOf(doc, tableRow(doc, "k", 2)));
     EXPECT_EQ(vesk::test::storeProblems(doc->store), "");
     vesk_doc_free(doc);
+}
+
+// Long runs of edits on one row, a parsed one sharing its names and one made
+// by vesk_new_row, against a list of cells: new columns past several
+// doublings of the row's own room, removals anywhere (a parsed row's values
+// stay where the parse put them until a new column moves them), values set
+// in place, long values that own their bytes. The other rows keep theirs.
+TEST(SharedRowNames, EditRunsMatchAListOfCells) {
+    std::mt19937 rng(5);
+    for (bool parsed : {true, false}) {
+        SCOPED_TRACE(parsed ? "a parsed row" : "a new row");
+        vesk_doc* doc = vesk_doc_parse(kSource, sizeof kSource - 1, "rows", nullptr);
+        ASSERT_NE(doc, nullptr);
+        const std::string othersBefore = cellsOf(doc, tableRow(doc, "t", 1));
+        vesk_node row = tableRow(doc, "t", 0);
+        std::vector<std::pair<std::string, std::string>> want = {{"a", "1"}, {"b", "2"}, {"c", "3"}};
+        if (!parsed) {
+            row = vesk_new_row(doc);
+            want.clear();
+        }
+        for (int step = 0; step < 400; ++step) {
+            const unsigned pick = rng() % 10;
+            if (pick < 2 && !want.empty()) {
+                const std::size_t at = rng() % want.size();
+                const std::string name = want[at].first;
+                ASSERT_EQ(vesk_row_remove(doc, row, name.data(), name.size()), VESK_OK);
+                want.erase(want.begin() + static_cast<std::ptrdiff_t>(at));
+            } else {
+                const std::string name = "c" + std::to_string(rng() % 40);
+                const std::string value = (rng() % 3 == 0 ? std::string(40, 'v') : "v") + std::to_string(step);
+                ASSERT_EQ(vesk_row_set(doc, row, name.data(), name.size(), value.data(), value.size()), VESK_OK);
+                auto it = std::find_if(want.begin(), want.end(), [&](const auto& c) { return c.first == name; });
+                if (it != want.end()) {
+                    it->second = value;
+                } else {
+                    want.emplace_back(name, value);
+                }
+            }
+            std::string expected;
+            for (std::size_t i = 0; i < want.size(); ++i) expected += (i ? " " : "") + want[i].first + "=" + want[i].second;
+            ASSERT_EQ(cellsOf(doc, row), expected) << "after step " << step;
+        }
+        EXPECT_EQ(cellsOf(doc, tableRow(doc, "t", 1)), othersBefore);
+        EXPECT_EQ(vesk::test::storeProblems(doc->store), "");
+        vesk_doc_free(doc);
+    }
 }

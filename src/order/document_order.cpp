@@ -175,12 +175,10 @@ void Rebuilder::copyComment(vesk_node to, vesk_node from) {
 void Rebuilder::copyRow(vesk_node to, vesk_node from, const NodeSlot& row, SharedRowNames& names) {
     copyComment(to, from);
     const Cells& old = *cellsOf(row);
-    Cells& cells = *cellsOf(target(to));
-    Seq<Text>& values = cells.values();
-    to_.keepRoom(values, old.size());
-    for (std::size_t i = 0; i < old.size(); ++i) values.push_back(to_.carry(old.valueAt(i)));
+    Text* const values = to_.rowValuesRoom(old.size());
+    for (std::size_t i = 0; i < old.size(); ++i) ::new (static_cast<void*>(values + i)) Text(to_.carry(old.valueAt(i)));
     names.give(
-        cells, old.names(), old.size(), [&](std::size_t i) { return old.nameAt(i).view(); },
+        *cellsOf(target(to)), values, old.names(), old.size(), [&](std::size_t i) { return old.nameAt(i).view(); },
         [&](std::size_t i) { return to_.carry(old.nameAt(i)); });
 }
 

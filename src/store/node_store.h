@@ -38,7 +38,7 @@ using Entries = OrderedMap<vesk_node, Text, Seq<std::pair<Text, vesk_node>>>;  /
 using Cells = RowCells;                                                        // column -> text
 using Items = Seq<vesk_node>;
 using Columns = Seq<Text>;
-static_assert(sizeof(Entries) == 24 && sizeof(Cells) == 24);
+static_assert(sizeof(Entries) == 24 && sizeof(Cells) == 16);
 static_assert(sizeof(std::pair<Text, vesk_node>) == 12);
 
 // A container's ancestor link: some ancestor of the container, 0 exactly
@@ -344,6 +344,12 @@ public:
     // canAttach, releaseNode), the store may end without visiting its slots.
     void markBuiltInBulk() noexcept { builtInBulk_ = true; }
 
+    // Room in the arena for the `count` values of a row made in bulk (see
+    // RowCells::share), which the caller makes there; null for none. It
+    // lives as long as the store. Throws std::bad_alloc.
+    Text* rowValuesRoom(std::size_t count) {
+        return count == 0 ? nullptr : static_cast<Text*>(nodeArena_.allocate(count * sizeof(Text)));
+    }
     // Names for rows made in bulk to share (see RowCells::share), with room
     // for `count` names in the arena; the caller fills them before any row
     // takes them, and they never change after. They live as long as the

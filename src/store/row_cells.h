@@ -1,17 +1,20 @@
-// The cells of a row: its values in one sequence, and its column names in a
-// RowNames beside them, position for position.
+// The cells of a row: its values, and its column names in a RowNames beside
+// them, position for position.
 //
 // The rows made together in bulk (the rows of a table as a parse, a
 // rebuild or an import makes them) share one RowNames, which their store
-// owns and never changes, so such a row costs its values alone. The first
-// edit that changes a row's names (a new column, a removed cell) gives the
-// row its own copy, which it owns and frees: copy on write. Changing a value
+// owns and never changes, and keep their values in the store's arena, so
+// such a row costs its values alone. The first edit that changes a row's
+// names (a new column, a removed cell) gives the row its own copy, which it
+// owns and frees: copy on write; a new column also moves the values into a
+// block of the row's own, whose room the owned names keep. Changing a value
 // leaves the names alone. A shared RowNames holds texts its store keeps (in
 // the arena or inline), so an owned copy borrows their bytes for as long as
 // the store lives.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -41,6 +44,10 @@ public:
 
     // Empty names, shared by rows when `shared` is set, else owned by one.
     explicit RowNames(bool shared) noexcept : shared_(shared) {}
+    // Of names a row owns: the room of the block of values the row owns, 0
+    // while its values are still in the room the store gave them.
+    std::size_t valuesRoom() const noexcept { return valuesRoom_; }
+    void setValuesRoom(std::size_t room) noexcept { valuesRoom_ = static_cast<std::uint32_t>(room); }
     RowNames(const RowNames&) = delete;
     RowNames& operator=(const RowNames&) = delete;
 
@@ -74,7 +81,9 @@ public:
 private:
     Map map_;
     bool shared_;
+    std::uint32_t valuesRoom_ = 0;
 };
+static_assert(sizeof(RowNames) == 32);
 
 class RowCells {
 public:
@@ -83,12 +92,10 @@ public:
     RowCells() noexcept = default;
     RowCells(const RowCells&) = delete;
     RowCells& operator=(const RowCells&) = delete;
-    ~RowCells() {
-        if (names_ && !names_->shared()) delete names_;
-    }
+    ~RowCells();
 
-    std::size_t size() const noexcept { return values_.size(); }
-    bool empty() const noexcept { return values_.empty(); }
+    std::size_t size() const noexcept { return names_ ? names_->size() : 0; }
+    bool empty() const noexcept { return size() == 0; }
     // Views last until the row's names or values change.
     const Text& nameAt(std::size_t pos) const noexcept { return names_->at(pos); }
     const Text& valueAt(std::size_t pos) const noexcept { return values_[pos]; }
@@ -102,18 +109,22 @@ public:
     const RowNames* names() const noexcept { return names_; }
 
     // Appends a cell whose name is known to be absent. Throws
-    // std::bad_alloc with the row unchanged.
+    // std::bad_alloc, or std::length_error past 2^31 - 1 cells, with the
+    // row unchanged.
     void insertNew(Text name, Text value);
     // Removes the cell at `pos`; later cells move down one place. Throws
     // std::bad_alloc, with the row unchanged, when the row must first take
     // its own copy of shared names.
     void erase(std::size_t pos);
 
-    // For rows made in bulk: a row without names is given its values
-    // through values(), then takes `names`, shared names that outlive it,
-    // with exactly one name per value.
-    void share(RowNames& names) noexcept { names_ = &names; }
-    Seq<Text>& values() noexcept { return values_; }
+    // For rows made in bulk: a row without cells takes `names`, shared
+    // names, and `values`, names.size() texts made in room that the row
+    // does not own (the store's arena, see NodeStore::rowValuesRoom); both
+    // outlive it. The row ends the texts but frees neither.
+    void share(RowNames& names, Text* values) noexcept {
+        names_ = &names;
+        values_ = values;
+    }
 
     // Visits the cells in order as (name, value) pairs of references.
     class const_iterator {
@@ -141,10 +152,14 @@ private:
     // std::bad_alloc with the row unchanged.
     std::unique_ptr<RowNames> unsharedNames(std::size_t room) const;
 
-    Seq<Text> values_;
+    // size() of them: in room the store gave, or in a block of the row's
+    // own when its owned names say so (RowNames::valuesRoom); null for a
+    // row that never had a cell.
+    Text* values_ = nullptr;
     // Shared (the store's) or owned (this row's), as the names say; null
     // for a row that never had a cell.
     RowNames* names_ = nullptr;
 };
+static_assert(sizeof(RowCells) == 16);
 
 }  // namespace vesk

@@ -13,14 +13,15 @@ class SharedRowNames {
 public:
     explicit SharedRowNames(NodeStore& store) noexcept : store_(store) {}
 
-    // Gives `cells`, a row without names whose `count` values are in place,
-    // shared names nameAt(0) to nameAt(count - 1): the last ones given when
+    // Gives `cells`, a row without cells, `values`, its `count` values made
+    // in room from NodeStore::rowValuesRoom, and shared names nameAt(0) to
+    // nameAt(count - 1): the last ones given when
     // they are the same, else new ones whose texts keep(i) makes (texts the
     // store keeps). `source`, unless null, stands for the names asked for:
     // the same source always has the same names, which spares comparing
     // them. Throws std::bad_alloc with the row unchanged.
     template <class NameAt, class Keep>
-    void give(RowCells& cells, const void* source, std::size_t count, NameAt nameAt, Keep keep) {
+    void give(RowCells& cells, Text* values, const void* source, std::size_t count, NameAt nameAt, Keep keep) {
         if (!last_ || !source || source != source_) {
             if (!last_ || !last_->equals(count, nameAt)) {
                 RowNames& names = store_.newSharedNames(count);
@@ -29,7 +30,7 @@ public:
             }
             source_ = source;
         }
-        cells.share(*last_);
+        cells.share(*last_, values);
     }
 
 private:

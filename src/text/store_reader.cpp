@@ -638,11 +638,11 @@ vesk_node Reader::addRow(vesk_node table, Text comment, std::size_t firstCell) {
     }
     const vesk_node row = store_.allocKeptChild(VESK_KIND_ROW, table);
     if (!comment.empty()) comments_.push_back({row, std::move(comment)});
-    Cells& cells = *cellsOf(slot(row));
-    Seq<Text>& values = cells.values();
-    store_.keepRoom(values, names_.size());
-    for (std::size_t i = 0; i < names_.size(); ++i) values.push_back(texts_.keep(cells_[firstCell + i].text));
-    cells.share(*rowNames_);
+    Text* const values = store_.rowValuesRoom(names_.size());
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        ::new (static_cast<void*>(values + i)) Text(texts_.keep(cells_[firstCell + i].text));
+    }
+    cellsOf(slot(row))->share(*rowNames_, values);
     return row;
 }
 

@@ -238,7 +238,8 @@ void StoreWriter::openTabular(const NodeSlot& s, const Cells& header, bool keyed
     comment(*headerCommentOf(s), depth + 1);
     indentTo(depth + 1);
     if (keyed) out_ += "key";
-    for (std::size_t i = 0; i < header.size(); ++i) {
+    const std::size_t columns = header.size();
+    for (std::size_t i = 0; i < columns; ++i) {
         if (keyed || i != 0) out_ += ' ';
         quote(header.nameAt(i));
     }

@@ -143,12 +143,13 @@ private:
     // The rows of a table share their names while they run the same.
     void fillRow(vesk_node h, const Row& row, SharedRowNames& names) {
         if (!row.comment.empty()) store_.setComment(h, store_.keep(row.comment));
-        Cells& cells = *cellsOf(slot(h));
         const std::size_t count = row.values.size();
-        cells.values().reserve(count);
-        for (const auto& cell : row.values) cells.values().push_back(store_.keep(cell.second));
+        Text* const values = store_.rowValuesRoom(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            ::new (static_cast<void*>(values + i)) Text(store_.keep(row.values.entryAt(i).second));
+        }
         names.give(
-            cells, nullptr, count, [&](std::size_t i) -> std::string_view { return row.values.entryAt(i).first; },
+            *cellsOf(slot(h)), values, nullptr, count, [&](std::size_t i) -> std::string_view { return row.values.entryAt(i).first; },
             [&](std::size_t i) { return store_.keep(row.values.entryAt(i).first); });
     }
 

@@ -9,7 +9,9 @@ namespace vesk {
 std::unique_ptr<RowNames> RowCells::unsharedNames(std::size_t room) const {
     if (names_ && !names_->shared()) return nullptr;
     auto own = std::make_unique<RowNames>(false);
-    own->reserve(room);
+    // Room for four names at least: a row made by editing gets its cells
+    // one by one, and its names then grow once in its first four.
+    own->reserve(room < 4 ? 4 : room);
     // Shared names are texts the store keeps: the copy borrows their bytes.
     for (std::size_t i = 0; i < size(); ++i) own->insertNew(Text::borrowing(names_->at(i)));
     return own;

@@ -32,7 +32,7 @@ public:
     // The pairs of an ordered map without values: the map gives the order
     // and the lookup. A pair is its name alone, 8 bytes where a std::pair
     // took 16: the names the rows of the benchmark's 20 MB document share
-    // take 1.05 MB less (48.9 MB held, was 49.9).
+    // take 1.05 MB less.
     struct NoValue {};
     struct Name {
         Name(Text&& name, NoValue) noexcept : first(std::move(name)) {}

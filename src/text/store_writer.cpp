@@ -109,13 +109,9 @@ private:
     }
     void commentLines(std::string_view text, std::int64_t depth);
 
-    // Writes `s` as one token.
-    void quote(std::string_view s) {
-        out_.setEnd(putToken(out_.roomFor(tokenRoom(s)), s));
-    }
-    // The same for a text, tested and copied as one word when held inline
-    // (see putText): column names, the cells of rows that do not share the
-    // first row's names.
+    // Writes the text as one token, tested and copied as one word when held
+    // inline (see putText): string values, column names, the cells of rows
+    // that do not share the first row's names.
     void quote(const Text& t) {
         out_.setEnd(putText(out_.roomFor(tokenRoom(t.view()) + kTextSlack), t));
     }
@@ -245,7 +241,7 @@ bool StoreWriter::openOther(vesk_node h, const NodeSlot* s, std::int64_t depth) 
             return false;
         case VESK_KIND_TABLE: writeTable(h, *s, depth); return true;
         case VESK_KIND_KEYED_TABLE: writeKeyedTable(h, *s, depth); return true;
-        default: quote(std::string_view()); return true;  // a row, a free slot, no slot
+        default: out_ += "\"\""; return true;  // a row, a free slot, no slot: the empty string
     }
 }
 

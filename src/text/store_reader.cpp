@@ -13,6 +13,7 @@
 #include "store/text_arena.h"
 #include "text/byte_classes.h"
 #include "text/comment_notes.h"
+#include "text/source_map.h"
 #include "text/parse_error.h"
 #include "text/scratch.h"
 #include "text/scratch_stack.h"
@@ -36,9 +37,10 @@ struct Lexeme {
 
 class Reader {
 public:
-    // `notes`, when not null, is told what becomes of each comment.
-    // The reader's working memory comes from `scratch`, which must outlive it.
-    Reader(std::string_view text, std::string_view sourceName, NodeStore& store, CommentNotes* notes,
+    // `map`, when not null, is told where each node lies and what becomes
+    // of each comment. The reader's working memory comes from `scratch`,
+    // which must outlive it.
+    Reader(std::string_view text, std::string_view sourceName, NodeStore& store, SourceMapBuilder* map,
            Scratch& scratch)
         : source_(text), sourceName_(sourceName), p_(text.data()), end_(text.data() + text.size()),
           store_(store), texts_(store, text.size(), scratch), pending_(ScratchAllocator<char>(scratch)),
@@ -47,13 +49,17 @@ public:
           // documents use, when first pushed to for tables and comments.
           // Taken later, parsing an empty text takes 123 instructions fewer.
           open_(scratch, 16), items_(scratch, 64), entries_(scratch, 64), tags_(scratch, 64 + kLinearKeys),
-          header_(scratch), cells_(scratch), names_(scratch), comments_(scratch), notes_(notes) {
+          header_(scratch), cells_(scratch), names_(scratch), comments_(scratch), map_(map) {
         tags_.resize(kLinearKeys);
         pending_.reserve(64);
         decoded_.lend(decodedRoom_, sizeof decodedRoom_);
     }
 
     void readAll();
+    // The token at or after `offset` (blanks skipped): where it starts and
+    // ends. A string that does not end as it must ends at its line break or
+    // past its bad escape.
+    Span tokenAt(std::uint64_t offset);
 
 private:
     // The children of a container being read, on top of a scratch stack
@@ -121,7 +127,7 @@ private:
     // Early return for none: 1.1 % fewer instructions parsing a 4 MB configuration.
     Text takeComment() {
         if (pending_.empty()) return Text();
-        if (notes_) [[unlikely]] notes_->attached();
+        if (map_) [[unlikely]] map_->taken();
         Text comment = store_.keep(pending_);
         pending_.clear();
         return comment;
@@ -137,10 +143,19 @@ private:
     void parseValue(std::string_view key, const char* keyAt);
     void openBlock(Text comment, std::string_view key, const char* keyAt);
     void parseBracketed(Text comment, std::string_view key, const char* keyAt);
+    // The node's comment, taken for it, is non-empty.
+    VESK_COLD void mapComment(vesk_node h, bool header) { map_->commentOf(h, header); }
+    // A table's place, its header line and its header comment, for the map.
+    VESK_COLD void mapTable(vesk_node table, const char* keyAt, const char* open, const Text& headerComment) {
+        map_->opened(table, keyAt, open);
+        map_->header(table);
+        if (!headerComment.empty()) map_->commentOf(table, true);
+    }
     void readRow(ScratchStack<Cell>& row);
     bool nextRow(Text& comment);
-    void parseTable(Text comment, Text headerComment, std::string_view key, const char* keyAt);
-    void parseKeyedTable(Text comment, std::string_view key, const char* keyAt);
+    // `open` is the table's opening bracket.
+    void parseTable(Text comment, Text headerComment, std::string_view key, const char* keyAt, const char* open);
+    void parseKeyedTable(Text comment, std::string_view key, const char* keyAt, const char* open);
     void checkHeader(const ScratchStack<Cell>& names) const;
 
     // Building: a node of `kind` with its comment, attached under `key`
@@ -152,7 +167,10 @@ private:
     // 1.9 % of the instructions parsing a 4 MB configuration.
     vesk_node addNode(std::uint8_t kind, Text&& comment, std::string_view key, const char* keyAt) {
         const vesk_node h = addChild(kind, key, keyAt);
-        if (!comment.empty()) comments_.push_back({h, std::move(comment)});
+        if (!comment.empty()) {
+            if (map_) [[unlikely]] mapComment(h, false);
+            comments_.push_back({h, std::move(comment)});
+        }
         return h;
     }
     // addNode without the comment.
@@ -229,7 +247,7 @@ private:
     // end, which is much faster than one by one: 8.1 % fewer instructions
     // parsing a 4 MB document that comments nearly every node.
     ScratchStack<CommentTable::Entry> comments_;
-    CommentNotes* notes_;
+    SourceMapBuilder* map_;
 };
 
 // The bytes a backslash may escape in a quoted string.
@@ -358,7 +376,7 @@ void Reader::lexComment() {
 void Reader::skipTrivia() {
     for (;;) {
         if (cur_.kind == TokenKind::Comment) {
-            if (notes_) [[unlikely]] notes_->pending(cur_.start, pending_.empty() && cur_.text.empty());
+            if (map_) [[unlikely]] map_->comment(cur_.start, p_, pending_.empty() && cur_.text.empty());
             // An empty first line adds nothing, so no line feed leads the text.
             if (!pending_.empty()) pending_ += '\n';
             pending_ += cur_.text;
@@ -381,7 +399,7 @@ void Reader::nextPastLineBreaks() {
 void Reader::checkLineEnd() {
     // A comment on the line of an opening bracket belongs to nothing.
     if (cur_.kind == TokenKind::Comment) {
-        if (notes_) [[unlikely]] notes_->note(cur_.start, CommentNoteKind::OnBracketLine);
+        if (map_) [[unlikely]] map_->bracketLineComment(cur_.start, p_);
         next();
     }
     switch (cur_.kind) {
@@ -462,7 +480,7 @@ void Reader::finishEntries(Children& c, Entries& out) {
 void Reader::close() {
     Open& inner = open_.back();
     if (inner.duplicate.at) [[unlikely]] failDuplicate(inner.duplicate);
-    if (!pending_.empty() && notes_) [[unlikely]] notes_->carried();
+    if (!pending_.empty() && map_) [[unlikely]] map_->carried();
     NodeSlot& s = slot(inner.node);
     if (inner.list) {
         finishItems(inner.children, *itemsOf(s));
@@ -505,7 +523,12 @@ void Reader::parseValue(std::string_view key, const char* keyAt) {
             // there: 63 instructions fewer per `key value` line (of 523), and
             // about 4 % fewer parsing a 4 MB configuration.
             const vesk_node h = addChild(VESK_KIND_STRING, key, keyAt);
-            if (!pending_.empty()) [[unlikely]] comments_.push_back({h, takeComment()});
+            if (map_) [[unlikely]] map_->scalar(h, keyAt, cur_.start, p_);
+            if (!pending_.empty()) [[unlikely]] {
+                Text comment = takeComment();
+                if (map_) mapComment(h, false);
+                comments_.push_back({h, std::move(comment)});
+            }
             new (&slot(h).text()) Text(texts_.keep(cur_.text));
             forgetDecoded(cur_.text);
             if (duplicate_.at) [[unlikely]] failDuplicate(duplicate_);
@@ -526,24 +549,28 @@ void Reader::parseValue(std::string_view key, const char* keyAt) {
 }
 
 void Reader::openBlock(Text comment, std::string_view key, const char* keyAt) {
+    const char* const open = cur_.start;
     next();  // '{'
     checkLineEnd();
     const vesk_node h = addNode(VESK_KIND_BLOCK, std::move(comment), key, keyAt);
+    if (map_) [[unlikely]] map_->opened(h, keyAt, open);
     open_.push_back(Open{h, false, beginEntries(), std::exchange(duplicate_, {})});
 }
 
 void Reader::parseBracketed(Text comment, std::string_view key, const char* keyAt) {
+    const char* const open = cur_.start;
     next();  // '['
     checkLineEnd();
     switch (cur_.kind) {
         case TokenKind::KeyKeyword:
-            parseKeyedTable(std::move(comment), key, keyAt);
+            parseKeyedTable(std::move(comment), key, keyAt, open);
             return;
         case TokenKind::LeftBrace:
         case TokenKind::LeftBracket: {
             // The list's first item is a container; the comment before it
             // stays pending for that item.
             const vesk_node list = addNode(VESK_KIND_ARRAY, std::move(comment), key, keyAt);
+            if (map_) [[unlikely]] map_->opened(list, keyAt, open);
             open_.push_back(Open{list, true, beginItems(), std::exchange(duplicate_, {})});
             return;
         }
@@ -551,22 +578,24 @@ void Reader::parseBracketed(Text comment, std::string_view key, const char* keyA
             // The first line decides: two or more tokens are a table header,
             // one token is the list's first item, none an empty list (the
             // comment before it is then dropped).
-            if (notes_ && cur_.kind == TokenKind::RightBracket) [[unlikely]] {
-                notes_->dropped(CommentNoteKind::InEmptyList);
+            if (map_ && cur_.kind == TokenKind::RightBracket) [[unlikely]] {
+                map_->dropped(CommentNoteKind::InEmptyList);
             }
             Text firstComment = takeComment();
             readRow(header_);
             skipTrivia();
             if (header_.size() >= 2) {
-                parseTable(std::move(comment), std::move(firstComment), key, keyAt);
+                parseTable(std::move(comment), std::move(firstComment), key, keyAt, open);
                 return;
             }
             const vesk_node list = addNode(VESK_KIND_ARRAY, std::move(comment), key, keyAt);
+            if (map_) [[unlikely]] map_->opened(list, keyAt, open);
             open_.push_back(Open{list, true, beginItems(), std::exchange(duplicate_, {})});
             if (header_.size() == 1) {
                 Text text = texts_.keep(header_[0].text);
                 const vesk_node item = addNode(VESK_KIND_STRING, std::move(firstComment), {}, nullptr);
                 slot(item).text() = std::move(text);
+                if (map_) [[unlikely]] map_->lineItem(item);
             }
         }
     }
@@ -574,6 +603,7 @@ void Reader::parseBracketed(Text comment, std::string_view key, const char* keyA
 
 void Reader::readRow(ScratchStack<Cell>& row) {
     row.clear();
+    if (map_) [[unlikely]] map_->line();
     for (;;) {
         switch (cur_.kind) {
             case TokenKind::RightBrace:
@@ -588,9 +618,7 @@ void Reader::readRow(ScratchStack<Cell>& row) {
                 failErrorToken();
             default:
                 // A comment on a row line is one more cell.
-                if (cur_.kind == TokenKind::Comment && notes_) [[unlikely]] {
-                    notes_->note(cur_.start, CommentNoteKind::ReadAsCell);
-                }
+                if (map_) [[unlikely]] map_->cell(cur_.start, p_, cur_.kind == TokenKind::Comment);
                 row.push_back(Cell{cur_.text, cur_.start});
                 next();
         }
@@ -637,7 +665,11 @@ vesk_node Reader::addRow(vesk_node table, Text comment, std::size_t firstCell) {
         rowNames_ = &names;
     }
     const vesk_node row = store_.allocKeptChild(VESK_KIND_ROW, table);
-    if (!comment.empty()) comments_.push_back({row, std::move(comment)});
+    if (map_) [[unlikely]] map_->row(row, firstCell == 1);
+    if (!comment.empty()) {
+        if (map_) [[unlikely]] mapComment(row, false);
+        comments_.push_back({row, std::move(comment)});
+    }
     Text* const values = store_.rowValuesRoom(names_.size());
     for (std::size_t i = 0; i < names_.size(); ++i) {
         ::new (static_cast<void*>(values + i)) Text(texts_.keep(cells_[firstCell + i].text));
@@ -657,11 +689,13 @@ void Reader::setColumns(vesk_node table) {
 // A row's own errors come first (readRow), then a wrong number of cells,
 // then, in a keyed table, a repeated key; the table's own key is checked
 // once the table is read.
-void Reader::parseTable(Text comment, Text headerComment, std::string_view key, const char* keyAt) {
+void Reader::parseTable(Text comment, Text headerComment, std::string_view key, const char* keyAt,
+                        const char* open) {
     checkHeader(header_);
     keepNames();
     const vesk_node table = addNode(VESK_KIND_TABLE, std::move(comment), key, keyAt);
     const Duplicate duplicate = std::exchange(duplicate_, {});
+    if (map_) [[unlikely]] mapTable(table, keyAt, open, headerComment);
     *headerCommentOf(slot(table)) = std::move(headerComment);
     const Children rows = beginItems();
     Text rowComment;
@@ -669,22 +703,28 @@ void Reader::parseTable(Text comment, Text headerComment, std::string_view key, 
         if (cells_.size() != header_.size()) failRagged(false);
         items_.push_back(addRow(table, std::move(rowComment), 0));
     }
+    if (map_ && cur_.kind == TokenKind::RightBracket) [[unlikely]] map_->closed(table, cur_.start);
     expect(TokenKind::RightBracket);
     if (duplicate.at) failDuplicate(duplicate);
-    if (!pending_.empty() && notes_) [[unlikely]] notes_->carried();
+    if (!pending_.empty() && map_) [[unlikely]] map_->carried();
     if (items_.size() != rows.first) setColumns(table);
     finishItems(rows, *itemsOf(slot(table)));
     skipTrivia();
 }
 
-void Reader::parseKeyedTable(Text comment, std::string_view key, const char* keyAt) {
+void Reader::parseKeyedTable(Text comment, std::string_view key, const char* keyAt, const char* open) {
     Text headerComment = takeComment();
+    if (map_) [[unlikely]] {
+        map_->line();
+        map_->cell(cur_.start, p_, false);
+    }
     next();  // the word key
     // Any token but a name ends the header; what is left of the line goes
     // to the rows, and a comment ending the line becomes the first row's.
     header_.clear();
     while (cur_.kind == TokenKind::Identifier || cur_.kind == TokenKind::String) {
         header_.push_back(Cell{cur_.text, cur_.start});
+        if (map_) [[unlikely]] map_->cell(cur_.start, p_, false);
         next();
     }
     checkHeader(header_);
@@ -692,6 +732,7 @@ void Reader::parseKeyedTable(Text comment, std::string_view key, const char* key
     skipTrivia();
     const vesk_node table = addNode(VESK_KIND_KEYED_TABLE, std::move(comment), key, keyAt);
     const Duplicate duplicate = std::exchange(duplicate_, {});
+    if (map_) [[unlikely]] mapTable(table, keyAt, open, headerComment);
     *headerCommentOf(slot(table)) = std::move(headerComment);
     Children rows = beginEntries();
     Text rowComment;
@@ -701,9 +742,10 @@ void Reader::parseKeyedTable(Text comment, std::string_view key, const char* key
         const Cell& key = cells_[0];
         if (!addKeyed(rows, key.text, row)) failDuplicate(Duplicate{key.text, key.start});
     }
+    if (map_ && cur_.kind == TokenKind::RightBracket) [[unlikely]] map_->closed(table, cur_.start);
     expect(TokenKind::RightBracket);
     if (duplicate.at) failDuplicate(duplicate);
-    if (!pending_.empty() && notes_) [[unlikely]] notes_->carried();
+    if (!pending_.empty() && map_) [[unlikely]] map_->carried();
     if (entries_.size() != rows.first) setColumns(table);
     finishEntries(rows, *entriesOf(slot(table)));
     skipTrivia();
@@ -720,6 +762,7 @@ void Reader::readAll() {
         const TokenKind kind = cur_.kind;
         if (open_.back().list) {
             if (kind == TokenKind::RightBracket) {
+                if (map_) [[unlikely]] map_->closed(open_.back().node, cur_.start);
                 next();
                 close();
                 skipTrivia();
@@ -730,12 +773,13 @@ void Reader::readAll() {
             }
         } else if (open_.size() == 1) {
             if (kind == TokenKind::EndOfFile) {
-                if (notes_) [[unlikely]] notes_->dropped(CommentNoteKind::AfterLastEntry);
+                if (map_) [[unlikely]] map_->dropped(CommentNoteKind::AfterLastEntry);
                 endReading();
                 break;
             }
             parseEntry();
         } else if (kind == TokenKind::RightBrace) {
+            if (map_) [[unlikely]] map_->closed(open_.back().node, cur_.start);
             next();
             close();
             skipTrivia();
@@ -837,6 +881,31 @@ void Reader::failRagged(bool keyed) const {
     fail(ParseErrorCode::RaggedRow, cells_[0].start, message);
 }
 
+Span Reader::tokenAt(std::uint64_t offset) {
+    p_ = source_.data() + std::min<std::uint64_t>(offset, source_.size());
+    next();
+    const std::uint64_t begin = static_cast<std::uint64_t>(cur_.start - source_.data());
+    const char* end = p_;
+    if (cur_.kind == TokenKind::Error && *cur_.start == '"') {
+        // As failErrorToken reads it: up to the line break, or past the
+        // first bad escape.
+        end = cur_.start + 1;
+        while (end != end_ && !isLineBreak(*end)) {
+            if (*end == '\\' && end + 1 != end_) {
+                // A bad escape ends the token past it, but never past a
+                // line break it escapes.
+                if (!isEscapeLetter(end[1])) {
+                    end += isLineBreak(end[1]) ? 1 : 2;
+                    break;
+                }
+                ++end;
+            }
+            ++end;
+        }
+    }
+    return {begin, static_cast<std::uint64_t>(end - source_.data())};
+}
+
 }  // namespace
 
 // The scratch buffer of a parse, on the stack: room for all the reader's
@@ -856,14 +925,33 @@ void readFreshDocument(std::string_view text, std::string_view sourceName, NodeS
     fresh.markBuiltInBulk();
 }
 
-std::vector<CommentNote> readCommentNotes(std::string_view text) {
+SourceMap readSourceMap(std::string_view text) {
+    if (text.size() >= std::uint64_t{1} << 32) throw std::length_error("a source map takes texts under 4 GiB");
     NodeStore store{NodeStore::ForBulk{NodeStore::slotsToRead(text.size())}};
-    CommentNotes notes(text);
+    SourceMapBuilder map(text);
     alignas(8) char buffer[kScratchBytes];
     Scratch scratch(buffer, sizeof buffer);
-    Reader(text, {}, store, &notes, scratch).readAll();
+    Reader(text, {}, store, &map, scratch).readAll();
     store.markBuiltInBulk();
-    return notes.finish();
+    return map.finish();
 }
+
+std::vector<CommentNote> readCommentNotes(std::string_view text) { return commentNotesOf(readSourceMap(text)); }
+
+// A reader over the text that only lexes, with a store and working memory
+// it never fills.
+struct TokenLexer::Reading {
+    explicit Reading(std::string_view text)
+        : store(NodeStore::ForBulk{8}), scratch(buffer, sizeof buffer), reader(text, {}, store, nullptr, scratch) {}
+    NodeStore store;
+    alignas(8) char buffer[kScratchBytes];
+    Scratch scratch;
+    Reader reader;
+};
+
+TokenLexer::TokenLexer(std::string_view text) : reading_(std::make_unique<Reading>(text)) {}
+TokenLexer::~TokenLexer() = default;
+
+Span TokenLexer::tokenAt(std::uint64_t offset) { return reading_->reader.tokenAt(offset); }
 
 }  // namespace vesk

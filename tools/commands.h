@@ -29,6 +29,9 @@ struct TextOptions {
     bool indentGiven = false;  // --indent was on the command line
     NewlineMode newline = NewlineMode::Keep;
     bool quiet = false;  // no warnings about comments and byte-order marks
+    // set, rm and sort: write the whole document in canonical form rather
+    // than change only the bytes the edit changes.
+    bool canonical = false;
 };
 
 struct FormatOptions {

@@ -49,7 +49,8 @@ void addIndent(CLI::App* command, TextOptions& text, const char* help) {
 
 const char kIndentHelp[] = "indentation: 'tab' (the default), 0 to 16 spaces, or 'keep' the file's own";
 const char kIndentKeepHelp[] =
-    "indentation: 'tab', 0 to 16 spaces, or 'keep' the file's own (the default when rewriting or checking files; else 'tab')";
+    "indentation of what the edit writes: 'tab', 0 to 16 spaces, or 'keep' the file's own (the default, but for "
+    "--canonical to standard output: 'tab')";
 
 void addNewline(CLI::App* command, TextOptions& text) {
     command
@@ -58,7 +59,7 @@ void addNewline(CLI::App* command, TextOptions& text) {
             [&text](const std::string& value) {
                 text.newline = value == "lf" ? NewlineMode::Lf : value == "crlf" ? NewlineMode::CrLf : NewlineMode::Keep;
             },
-            "line endings: lf, crlf, or keep the input's (the default)")
+            "line endings: lf, crlf, or keep the input's (the default); lf or crlf rewrite every line")
         ->check(CLI::Validator(
             [](std::string& value) -> std::string {
                 if (value == "lf" || value == "crlf" || value == "keep") return {};
@@ -66,6 +67,13 @@ void addNewline(CLI::App* command, TextOptions& text) {
             },
             "", "line ending"))
         ->type_name("lf|crlf|keep");
+}
+
+// set, rm and sort change only the bytes of what they change, unless asked
+// for the whole document in canonical form.
+void addCanonical(CLI::App* command, TextOptions& text) {
+    command->add_flag("--canonical", text.canonical,
+                      "write the whole document in canonical form, not only what the edit changes");
 }
 
 void addQuiet(CLI::App* command, bool& quiet) {
@@ -142,6 +150,7 @@ int main(int argc, char** nativeArgv) {
         ->excludes("--vesk");
     setCmd->add_flag("-w,--write", set.write, "rewrite the file in place, atomically, instead of printing it");
     setCmd->add_flag("--strip-bom", set.stripByteOrderMark, "remove a byte-order mark at the start of the file (else refused)");
+    addCanonical(setCmd, set.text);
     addIndent(setCmd, set.text, kIndentKeepHelp);
     addNewline(setCmd, set.text);
 
@@ -153,6 +162,7 @@ int main(int argc, char** nativeArgv) {
     rmCmd->add_flag("--column", rm.column, "PATH is TABLE.COLUMN: remove the column from the table and every row");
     rmCmd->add_flag("-w,--write", rm.write, "rewrite the file in place, atomically, instead of printing it");
     rmCmd->add_flag("--strip-bom", rm.stripByteOrderMark, "remove a byte-order mark at the start of the file (else refused)");
+    addCanonical(rmCmd, rm.text);
     addIndent(rmCmd, rm.text, kIndentKeepHelp);
     addNewline(rmCmd, rm.text);
 
@@ -166,6 +176,7 @@ int main(int argc, char** nativeArgv) {
     sortCmd->get_option("--check")->excludes("--write");
     sortCmd->add_option("--weight", sort.weights, "the weight W of KEY (repeatable)")->type_name("KEY=W")->allow_extra_args(false);
     sortCmd->add_flag("--strip-bom", sort.stripByteOrderMark, "remove a byte-order mark at the start of the file (else refused)");
+    addCanonical(sortCmd, sort.text);
     addIndent(sortCmd, sort.text, kIndentKeepHelp);
 
     JsonOptions json;
@@ -210,11 +221,15 @@ int main(int argc, char** nativeArgv) {
         return kUsage;
     }
 
-    // A file rewritten in place keeps its indentation unless told otherwise.
+    // An edit keeps the file's indentation unless told otherwise: what it
+    // adds is indented with the file's own unit, and a canonical rewrite in
+    // place keeps it too.
     for (EditOptions* edit : {&set, &rm}) {
-        if (edit->write && !edit->text.indentGiven) edit->text.indentMode = IndentMode::Keep;
+        if ((edit->write || !edit->text.canonical) && !edit->text.indentGiven) edit->text.indentMode = IndentMode::Keep;
     }
-    if ((sort.write || sort.check) && !sort.text.indentGiven) sort.text.indentMode = IndentMode::Keep;
+    if ((sort.write || sort.check || !sort.text.canonical) && !sort.text.indentGiven) {
+        sort.text.indentMode = IndentMode::Keep;
+    }
 
     int status = kUsage;
     if (formatCmd->parsed()) status = runFormat(format);

@@ -1,0 +1,88 @@
+#include "doc_digest.h"
+
+#include <string_view>
+#include <vector>
+
+#include "input.h"
+
+namespace vesk_tool {
+
+namespace {
+
+// FNV-1a over bytes, with each text's length first so that no two lists
+// of texts run together alike.
+class Hash {
+public:
+    void number(std::uint64_t n) {
+        for (int i = 0; i < 8; ++i) byte(static_cast<unsigned char>(n >> (8 * i)));
+    }
+    void text(std::string_view s) {
+        number(s.size());
+        for (char c : s) byte(static_cast<unsigned char>(c));
+    }
+    std::uint64_t value() const { return h_; }
+
+private:
+    void byte(unsigned char b) { h_ = (h_ ^ b) * 0x100000001b3ULL; }
+    std::uint64_t h_ = 0xcbf29ce484222325ULL;
+};
+
+}  // namespace
+
+std::uint64_t digestOf(const vesk_doc* doc) {
+    Hash hash;
+    // Pre-order: a node's own parts, then its children, first child first
+    // (pushed last).
+    std::vector<vesk_node> stack{vesk_doc_root(doc)};
+    std::vector<vesk_node> children;
+    while (!stack.empty()) {
+        const vesk_node h = stack.back();
+        stack.pop_back();
+        const vesk_kind kind = vesk_node_kind(doc, h);
+        hash.number(static_cast<std::uint64_t>(kind));
+        children.clear();
+        switch (kind) {
+            case VESK_KIND_STRING: hash.text(viewText(vesk_string_get(doc, h))); break;
+            case VESK_KIND_BLOCK:
+                hash.number(vesk_map_len(doc, h));
+                for (uint64_t i = 0; i < vesk_map_len(doc, h); ++i) {
+                    hash.text(viewText(vesk_map_key_at(doc, h, i)));
+                    children.push_back(vesk_map_value_at(doc, h, i));
+                }
+                break;
+            case VESK_KIND_ARRAY:
+                hash.number(vesk_array_len(doc, h));
+                for (uint64_t i = 0; i < vesk_array_len(doc, h); ++i) children.push_back(vesk_array_get(doc, h, i));
+                break;
+            case VESK_KIND_TABLE:
+                hash.number(vesk_table_col_count(doc, h));
+                for (uint64_t c = 0; c < vesk_table_col_count(doc, h); ++c) hash.text(viewText(vesk_table_col_name(doc, h, c)));
+                hash.number(vesk_table_row_count(doc, h));
+                for (uint64_t r = 0; r < vesk_table_row_count(doc, h); ++r) children.push_back(vesk_table_row_at(doc, h, r));
+                break;
+            case VESK_KIND_KEYED_TABLE:
+                hash.number(vesk_keyed_table_col_count(doc, h));
+                for (uint64_t c = 0; c < vesk_keyed_table_col_count(doc, h); ++c) {
+                    hash.text(viewText(vesk_keyed_table_col_name(doc, h, c)));
+                }
+                hash.number(vesk_keyed_table_row_count(doc, h));
+                for (uint64_t r = 0; r < vesk_keyed_table_row_count(doc, h); ++r) {
+                    hash.text(viewText(vesk_keyed_table_row_key_at(doc, h, r)));
+                    children.push_back(vesk_keyed_table_row_at(doc, h, r));
+                }
+                break;
+            case VESK_KIND_ROW:
+                hash.number(vesk_row_col_count(doc, h));
+                for (uint64_t c = 0; c < vesk_row_col_count(doc, h); ++c) {
+                    hash.text(viewText(vesk_row_col_name_at(doc, h, c)));
+                    hash.text(viewText(vesk_row_col_value_at(doc, h, c)));
+                }
+                break;
+            default: break;
+        }
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    return hash.value();
+}
+
+}  // namespace vesk_tool

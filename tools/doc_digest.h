@@ -1,0 +1,17 @@
+// A fingerprint of what a document holds, comments aside: how an edit made
+// as a splice of the text is checked against the library's own edit.
+#pragma once
+
+#include <cstdint>
+
+#include "vesk.h"
+
+namespace vesk_tool {
+
+// A 64-bit hash of the document's values: every node's kind, every key,
+// string, column name, row key and cell, in document order, each with its
+// length. Comments and header comments do not count. Walks with a work
+// stack, so deep documents need no deep recursion. Throws std::bad_alloc.
+std::uint64_t digestOf(const vesk_doc* doc);
+
+}  // namespace vesk_tool

@@ -1,0 +1,34 @@
+// Writing an edit made as a splice of the file's text: read back first,
+// and written only when it means the document the edit means.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "input.h"
+
+namespace vesk_tool {
+
+// An edited text, the digest (doc_digest.h) of the document the edit
+// means, and the edit in words for the message when the two disagree
+// ("set upstream.primary").
+struct SplicedText {
+    std::string text;
+    std::uint64_t expected = 0;
+    std::string edit;
+};
+
+// Reads `spliced.text` again; when it parses to a document with the
+// expected digest, writes it over the source's file (`inPlace`, and only
+// when it differs from the file's bytes) or prints it. Else writes nothing,
+// says on standard error which edit could not be made in place, and fails.
+// The source's text is let go of before the new text is read back, so the
+// two documents are never held at once. Returns the exit status.
+int emitSpliced(Source& source, SplicedText spliced, bool inPlace);
+
+// As emitSpliced, but only compares: prints the source's name and fails
+// when the new text differs from the file (the check of --check); fails
+// with a message, printing nothing, when it does not read back as meant.
+int checkSpliced(Source& source, SplicedText spliced);
+
+}  // namespace vesk_tool

@@ -54,17 +54,13 @@ std::uint64_t digestOf(const vesk_doc* doc) {
                 hash.number(vesk_array_len(doc, h));
                 for (uint64_t i = 0; i < vesk_array_len(doc, h); ++i) children.push_back(vesk_array_get(doc, h, i));
                 break;
+            // A table's columns are its rows' names, which count with the
+            // rows: a text keeps none for a table without rows.
             case VESK_KIND_TABLE:
-                hash.number(vesk_table_col_count(doc, h));
-                for (uint64_t c = 0; c < vesk_table_col_count(doc, h); ++c) hash.text(viewText(vesk_table_col_name(doc, h, c)));
                 hash.number(vesk_table_row_count(doc, h));
                 for (uint64_t r = 0; r < vesk_table_row_count(doc, h); ++r) children.push_back(vesk_table_row_at(doc, h, r));
                 break;
             case VESK_KIND_KEYED_TABLE:
-                hash.number(vesk_keyed_table_col_count(doc, h));
-                for (uint64_t c = 0; c < vesk_keyed_table_col_count(doc, h); ++c) {
-                    hash.text(viewText(vesk_keyed_table_col_name(doc, h, c)));
-                }
                 hash.number(vesk_keyed_table_row_count(doc, h));
                 for (uint64_t r = 0; r < vesk_keyed_table_row_count(doc, h); ++r) {
                     hash.text(viewText(vesk_keyed_table_row_key_at(doc, h, r)));

@@ -9,8 +9,9 @@
 namespace vesk_tool {
 
 // A 64-bit hash of the document's values: every node's kind, every key,
-// string, column name, row key and cell, in document order, each with its
-// length. Comments and header comments do not count. Walks with a work
+// string, row key, and each row's column names and cells, in document
+// order, each with its length. Comments and header comments do not count,
+// nor the columns of a table without rows, which a text cannot keep. Walks with a work
 // stack, so deep documents need no deep recursion. Throws std::bad_alloc.
 std::uint64_t digestOf(const vesk_doc* doc);
 

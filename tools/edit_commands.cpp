@@ -1,14 +1,22 @@
 // get, set and rm: one value of a document, found by its path.
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "diagnostics.h"
+#include "doc_digest.h"
+#include "edit_splices.h"
 #include "input.h"
 #include "path_edit.h"
 #include "query.h"
 #include "render.h"
+#include "splice.h"
+#include "spliced_output.h"
+#include "text/parse_error.h"
+#include "text/store_reader.h"
 
 namespace vesk_tool {
 
@@ -123,46 +131,151 @@ int runGet(const EditOptions& options) {
     }
 }
 
-int runSet(const EditOptions& options) {
-    if (options.write && options.file == "-") return usageError("--write needs a file: standard input cannot be rewritten", "vesk set");
-    Source source;
-    const Doc doc = load(options.file, source, markFor(options));
-    if (!doc) return kFailed;
-    NewValue value;
-    Doc parsedValue;
-    if (options.valueIsVesk) {
-        parsedValue = parseValue(options.value);
-        if (!parsedValue) return kFailed;
-        const vesk_node root = vesk_doc_root(parsedValue.get());
-        if (vesk_map_len(parsedValue.get(), root) != 1) {
-            return usageError("--vesk: VALUE must be one block, list or string, got more", "vesk set");
-        }
-        value.from = parsedValue.get();
-        value.node = vesk_map_value_at(parsedValue.get(), root, 0);
-    } else {
+namespace {
+
+// The document of an editing command with its source map, read in that
+// order so that the map's own read is over before the document is made:
+// the two reads' documents are never held at once.
+struct Edited {
+    vesk::SourceMap map;
+    Doc doc;
+};
+
+bool loadMapped(const EditOptions& options, Source& source, Edited& edited) {
+    if (!readSource(options.file, source) || !handleByteOrderMark(source, markFor(options))) return false;
+    try {
+        edited.map = vesk::readSourceMap(source.text);
+    } catch (const std::length_error&) {
+        reportError(source.name, "too large to edit in place (4 GiB or more); --canonical rewrites it whole");
+        return false;
+    } catch (const std::exception&) {
+        // A parse error (or the lack of memory) is reported by the parse.
+    }
+    edited.doc = parseSource(source);
+    return edited.doc != nullptr;
+}
+
+Layout layoutOf(const EditOptions& options, const Source& source) {
+    Layout layout;
+    layout.newline = newlineFor(NewlineMode::Keep, source.text) == Newline::CrLf ? "\r\n" : "\n";
+    layout.unit = indentFor(options.text, source.text);
+    return layout;
+}
+
+// Whether the edit rewrites the whole document rather than splice it.
+bool canonical(const EditOptions& options) { return options.text.canonical || options.text.newline != NewlineMode::Keep; }
+
+// Reads VALUE of set into `value`, `parsed` holding a --vesk value's
+// document; the exit status on failure, else kOk.
+int newValueOf(const EditOptions& options, NewValue& value, Doc& parsed) {
+    if (!options.valueIsVesk) {
         value.text = options.value;
         value.isRow = options.valueIsRow;
+        return kOk;
     }
-    const std::string why = setAtPath(doc.get(), splitPath(options.path), value);
+    parsed = parseValue(options.value);
+    if (!parsed) return kFailed;
+    const vesk_node root = vesk_doc_root(parsed.get());
+    if (vesk_map_len(parsed.get(), root) != 1) {
+        return usageError("--vesk: VALUE must be one block, list or string, got more", "vesk set");
+    }
+    value.from = parsed.get();
+    value.node = vesk_map_value_at(parsed.get(), root, 0);
+    return kOk;
+}
+
+// Warns of each comment at the offsets that an edit drops.
+void warnDropped(const Source& source, const std::vector<std::uint64_t>& offsets) {
+    for (const std::uint64_t at : offsets) {
+        reportWarning(source.name, vesk::positionAt(source.text, at).line,
+                      "this comment is dropped: it stood in a value the edit writes anew");
+    }
+}
+
+// The spliced text of an edit: the splices are applied once the document
+// and the map are let go of, and the text is then checked against the
+// digest of the edited document, with the edited container written anew
+// as the retry.
+int emitEdit(Source& source, Edited& edited, EditSplicer& splicer, std::vector<Splice> splices,
+             const EditOptions& options, const std::string& edit) {
+    warnDropped(source, splicer.droppedComments());
+    SplicedText spliced;
+    spliced.expected = digestOf(edited.doc.get());
+    spliced.edit = edit + " " + options.path;
+    spliced.retry = splicer.retry(edited.doc.get(), splices, source.name);
+    if (spliced.retry) {
+        spliced.retryLine = splicer.containerLine();
+        spliced.retryNote = "written anew in canonical form: the edit could not keep its layout";
+        for (const std::uint64_t at : splicer.retryDroppedComments()) {
+            spliced.retryDropsLines.push_back(vesk::positionAt(source.text, at).line);
+        }
+    }
+    edited.doc.reset();
+    spliced.text = applySplices(source.text, std::move(splices));
+    edited.map = vesk::SourceMap();
+    return emitSpliced(source, std::move(spliced), options.write);
+}
+
+}  // namespace
+
+int runSet(const EditOptions& options) {
+    if (options.write && options.file == "-") return usageError("--write needs a file: standard input cannot be rewritten", "vesk set");
+    NewValue value;
+    Doc parsedValue;
+    if (canonical(options)) {
+        Source source;
+        const Doc doc = load(options.file, source, markFor(options));
+        if (!doc) return kFailed;
+        if (const int status = newValueOf(options, value, parsedValue); status != kOk) return status;
+        const std::string why = setAtPath(doc.get(), splitPath(options.path), value);
+        if (!why.empty()) {
+            reportNotFound(source, why);
+            return kFailed;
+        }
+        return emitDocument(doc.get(), source, options.text, options.write);
+    }
+    Source source;
+    Edited edited;
+    if (!loadMapped(options, source, edited)) return kFailed;
+    if (const int status = newValueOf(options, value, parsedValue); status != kOk) return status;
+    const std::vector<std::string> path = splitPath(options.path);
+    EditSplicer splicer(edited.map, edited.doc.get(), path, layoutOf(options, source));
+    const std::string why = setAtPath(edited.doc.get(), path, value);
     if (!why.empty()) {
         reportNotFound(source, why);
         return kFailed;
     }
-    return emitDocument(doc.get(), source, options.text, options.write);
+    auto splices = splicer.afterSet(edited.doc.get(), value, source.name);
+    if (!splices) return kFailed;
+    return emitEdit(source, edited, splicer, std::move(*splices), options, "set");
 }
 
 int runRemove(const EditOptions& options) {
     if (options.write && options.file == "-") return usageError("--write needs a file: standard input cannot be rewritten", "vesk rm");
-    Source source;
-    const Doc doc = load(options.file, source, markFor(options));
-    if (!doc) return kFailed;
     const std::vector<std::string> path = splitPath(options.path);
-    const std::string why = options.column ? removeColumnAtPath(doc.get(), path) : removeAtPath(doc.get(), path);
+    if (canonical(options)) {
+        Source source;
+        const Doc doc = load(options.file, source, markFor(options));
+        if (!doc) return kFailed;
+        const std::string why = options.column ? removeColumnAtPath(doc.get(), path) : removeAtPath(doc.get(), path);
+        if (!why.empty()) {
+            reportNotFound(source, why);
+            return kFailed;
+        }
+        return emitDocument(doc.get(), source, options.text, options.write);
+    }
+    Source source;
+    Edited edited;
+    if (!loadMapped(options, source, edited)) return kFailed;
+    EditSplicer splicer(edited.map, edited.doc.get(), path, layoutOf(options, source));
+    std::vector<Splice> splices = options.column ? splicer.columnRemoval(edited.doc.get()) : splicer.removal();
+    const std::string why =
+        options.column ? removeColumnAtPath(edited.doc.get(), path) : removeAtPath(edited.doc.get(), path);
     if (!why.empty()) {
         reportNotFound(source, why);
         return kFailed;
     }
-    return emitDocument(doc.get(), source, options.text, options.write);
+    return emitEdit(source, edited, splicer, std::move(splices), options, "rm");
 }
 
 }  // namespace vesk_tool

@@ -42,9 +42,6 @@ bool parsePosition(const std::string& part, uint64_t& pos) {
     return ec == std::errc() && ptr == end && !part.empty();
 }
 
-namespace {
-
-// One step from `node` by `part`; 0 when nothing is there.
 vesk_node step(const vesk_doc* doc, vesk_node node, const std::string& part) {
     uint64_t pos = 0;
     switch (vesk_node_kind(doc, node)) {
@@ -55,8 +52,6 @@ vesk_node step(const vesk_doc* doc, vesk_node node, const std::string& part) {
         default: return 0;
     }
 }
-
-}  // namespace
 
 bool resolve(const vesk_doc* doc, const std::vector<std::string>& path, Found& found, std::string& why) {
     vesk_node node = vesk_doc_root(doc);

@@ -27,6 +27,11 @@ std::string joinPath(const std::vector<std::string>& path, std::size_t count);
 // Reads a list or table position; false when the part is not a number.
 bool parsePosition(const std::string& part, uint64_t& pos);
 
+// One step from `node` by `part`: a block's entry, a list item or table
+// row by position, a keyed table's row by key; 0 when nothing is there
+// (and for a row, whose parts are cells).
+vesk_node step(const vesk_doc* doc, vesk_node node, const std::string& part);
+
 // Follows the path from the root: a block by key, an array or a table by
 // position, a keyed table by row key, a row by column. On failure returns
 // false with the reason in `why`.

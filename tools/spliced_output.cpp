@@ -11,10 +11,25 @@ namespace vesk_tool {
 
 namespace {
 
-// Whether the text means the document the edit means; says why not.
-bool readsAsMeant(const Source& source, const SplicedText& spliced) {
-    const Doc doc(vesk_doc_parse(spliced.text.data(), spliced.text.size(), nullptr, nullptr));
-    if (doc && digestOf(doc.get()) == spliced.expected) return true;
+bool readsBack(const std::string& text, std::uint64_t expected) {
+    const Doc doc(vesk_doc_parse(text.data(), text.size(), nullptr, nullptr));
+    return doc && digestOf(doc.get()) == expected;
+}
+
+// Whether the text, or else its retry, means the document the edit means;
+// says why not. The retry, when taken, becomes the text.
+bool readsAsMeant(const Source& source, SplicedText& spliced) {
+    if (readsBack(spliced.text, spliced.expected)) return true;
+    if (spliced.retry) {
+        spliced.text = applySplices(spliced.text, {std::move(*spliced.retry)});
+        if (readsBack(spliced.text, spliced.expected)) {
+            reportNote(source.name, spliced.retryLine, spliced.retryNote);
+            for (const unsigned line : spliced.retryDropsLines) {
+                reportWarning(source.name, line, "this comment is dropped: it stood in a value the edit writes anew");
+            }
+            return true;
+        }
+    }
     reportError(source.name, "cannot make this edit in place (" + spliced.edit +
                                  "): the text it gives does not read back as the edited document; nothing was "
                                  "written (--canonical writes the whole document in canonical form)");

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "input.h"
+#include "splice.h"
 
 namespace vesk_tool {
 
@@ -16,12 +19,20 @@ struct SplicedText {
     std::string text;
     std::uint64_t expected = 0;
     std::string edit;
+    // A wider splice of `text` to try when it does not read back as meant:
+    // the edited container written anew in canonical form. The note says
+    // so when it is taken.
+    std::optional<Splice> retry;
+    unsigned retryLine = 0;
+    std::string retryNote;
+    std::vector<unsigned> retryDropsLines;  // the comments the retry drops, warned of when it is taken
 };
 
-// Reads `spliced.text` again; when it parses to a document with the
-// expected digest, writes it over the source's file (`inPlace`, and only
-// when it differs from the file's bytes) or prints it. Else writes nothing,
-// says on standard error which edit could not be made in place, and fails.
+// Reads `spliced.text` again (and its retry, if it must); when it parses to
+// a document with the expected digest, writes it over the source's file
+// (`inPlace`, and only when it differs from the file's bytes) or prints it.
+// Else writes nothing, says on standard error which edit could not be made
+// in place, and fails.
 // The source's text is let go of before the new text is read back, so the
 // two documents are never held at once. Returns the exit status.
 int emitSpliced(Source& source, SplicedText spliced, bool inPlace);

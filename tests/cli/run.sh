@@ -219,6 +219,65 @@ sort --check --write spaces.vesk
 sort -w
 CASES
 
+# Edits of hand-written documents: each case prints the lines its output
+# changes against its file (a unified diff without the file names), so
+# that the golden file shows that an edit changes only what it must.
+spliced() {
+    name=$1
+    actual="$work/$name.actual"
+    : > "$actual"
+    while IFS='|' read -r file args; do
+        [ -z "$file" ] && continue
+        {
+            printf '$ vesk %s\n' "$args"
+            eval "\"\$vesk\" $args" >"$work/out" 2>"$work/stderr"
+            echo "[exit $?]"
+            diff -u "$file" "$work/out" | tail -n +3
+            cat "$work/stderr"
+        } >> "$actual"
+    done
+    if [ -n "$VESK_UPDATE" ]; then
+        cp "$actual" "$here/$name.expected"
+    elif ! diff -u "$here/$name.expected" "$actual"; then
+        echo "FAILED: table $name"
+        failed=1
+    fi
+}
+
+spliced splice <<'CASES'
+layout.vesk|set layout.vesk port 8081
+layout.vesk|set layout.vesk name 'billing service'
+layout.vesk|set layout.vesk timeout 1
+layout.vesk|set layout.vesk upstream.backup db3.internal
+layout.vesk|set layout.vesk upstream.pool.size 4
+layout.vesk|set layout.vesk logging.level debug
+layout.vesk|set layout.vesk features.2 metrics
+layout.vesk|set layout.vesk features.0 logging
+layout.vesk|set layout.vesk staff.1.role 'on call'
+layout.vesk|set layout.vesk staff.0.phone none
+layout.vesk|set layout.vesk staff.2.name Bo
+layout.vesk|set layout.vesk quotas.gold.reads 50000
+layout.vesk|set --row layout.vesk quotas.free '1 2'
+layout.vesk|set --row layout.vesk staff.2 'Bo "on call" "+1 555 0102"'
+layout.vesk|set --vesk layout.vesk upstream "$(printf '{\n primary db3\n}')"
+layout.vesk|rm layout.vesk name
+layout.vesk|rm layout.vesk upstream
+layout.vesk|rm layout.vesk upstream.fallback
+layout.vesk|rm layout.vesk features.0
+layout.vesk|rm layout.vesk staff.1
+layout.vesk|rm layout.vesk quotas.pro
+layout.vesk|rm layout.vesk quotas
+layout.vesk|rm --column layout.vesk staff.role
+layout.vesk|rm --column layout.vesk quotas.writes
+layout_crlf.vesk|set layout_crlf.vesk server.port 9
+layout_crlf.vesk|set layout_crlf.vesk server.tls on
+layout_crlf.vesk|set layout_crlf.vesk extra.x 1
+layout_crlf.vesk|rm layout_crlf.vesk server.host
+layout_crlf.vesk|set --canonical layout_crlf.vesk server.port 9
+sample.vesk|set sample.vesk port 8081
+sample.vesk|rm sample.vesk features
+CASES
+
 # Rewriting in place. Prints what each case left: exit status, messages,
 # the files' bytes compared with the originals, and stray files.
 inplace() {

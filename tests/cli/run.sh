@@ -106,6 +106,8 @@ check canonical.vesk missing.vesk control.vesk
 check key_entry.vesk
 check key_in_block.vesk
 check bom_error.vesk
+check tab_error.vesk
+check utf8_error.vesk
 check -q tree
 CASES
 

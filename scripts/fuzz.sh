@@ -15,7 +15,10 @@ seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 targets="${*:-fuzz_parse fuzz_edit fuzz_order}"
 
-[ -f build-fuzz/CMakeCache.txt ] ||
+# Configures whenever the build files are missing, not only on the first
+# run: a configure that failed (say, before clang was installed) leaves a
+# cache behind but no build.ninja.
+[ -f build-fuzz/build.ninja ] ||
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVESK_FUZZ=ON -DVESK_BUILD_TESTS=OFF
 # shellcheck disable=SC2086
 cmake --build build-fuzz --target $targets

@@ -1,8 +1,10 @@
 // get, set and rm: one value of a document, found by its path.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "commands.h"
@@ -10,6 +12,7 @@
 #include "doc_digest.h"
 #include "edit_splices.h"
 #include "input.h"
+#include "parse_failure.h"
 #include "path_edit.h"
 #include "query.h"
 #include "render.h"
@@ -64,29 +67,27 @@ ByteOrderMark markFor(const EditOptions& options) {
 }
 
 // Reads VALUE of `set --vesk` as the value of one entry, so that a block or
-// a list follows the same rules as in a file. The reader's message would
-// show that entry's key, which the user did not write: the position is moved
-// back onto VALUE and the line shown is VALUE's own.
+// a list follows the same rules as in a file. The reader's error would show
+// that entry's key, which the user did not write: on the first line the key
+// is cut from the line shown and the column moved back onto VALUE.
 Doc parseValue(const std::string& value) {
     static const std::string kKey = "value ";
     const std::string text = kKey + value;
     vesk_error err{};
     Doc doc(vesk_doc_parse(text.data(), text.size(), nullptr, &err));
-    if (!doc && !err.line) reportError("VALUE", messageOf(err));
-    if (!doc && err.line) {
-        const std::string_view message = messageOf(err);
-        const std::size_t start = message.find("error: ");
-        const std::string_view what = message.substr(start == std::string_view::npos ? 0 : start + 7);
-        const uint32_t column = err.line == 1 ? std::max<uint32_t>(1, err.column - static_cast<uint32_t>(kKey.size())) : err.column;
-        std::string_view line = value;
-        for (uint32_t l = 1; l < err.line && line.find('\n') != std::string_view::npos; ++l) line.remove_prefix(line.find('\n') + 1);
-        line = line.substr(0, line.find('\n'));
-        const std::string shownLine = escapeForTerminal(line);
-        const std::size_t caret = escapeForTerminal(line.substr(0, std::min<std::size_t>(column - 1, line.size()))).size();
-        std::fprintf(stderr, "VALUE:%u:%u: error: %s\n  %s\n  %s^\n", err.line, column,
-                     escapeForTerminal(what.substr(0, what.find('\n'))).c_str(), shownLine.c_str(), std::string(caret, ' ').c_str());
+    if (doc) return doc;
+    std::variant<ParseFailure, std::string> why = whyParseFailed(err, text);
+    ParseFailure* failure = std::get_if<ParseFailure>(&why);
+    if (!failure) {
+        reportError("VALUE", std::get<std::string>(why));
+        return doc;
     }
-    vesk_error_clear(&err);
+    if (failure->pos.line == 1) {
+        const auto key = static_cast<std::int32_t>(kKey.size());
+        failure->pos.column = std::max<std::int32_t>(1, failure->pos.column - key);
+        failure->sourceLine.erase(0, kKey.size());
+    }
+    reportParseFailure("VALUE", *failure);
     return doc;
 }
 

@@ -1,9 +1,12 @@
 #include "input.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <variant>
 
 #include "diagnostics.h"
+#include "parse_failure.h"
 #include "platform.h"
 #include "text/byte_classes.h"
 
@@ -51,26 +54,6 @@ int readAll(std::FILE* in, std::string& out) {
     return errno ? errno : EIO;
 }
 
-// A parse error's message is its heading, the source line and a caret line;
-// the heading and the source line are escaped, and the caret moves right by
-// what escaping added before it.
-std::string escapedParseError(std::string_view message) {
-    const std::size_t firstBreak = message.find('\n');
-    const std::size_t secondBreak = firstBreak == std::string_view::npos ? firstBreak : message.find('\n', firstBreak + 1);
-    if (secondBreak == std::string_view::npos) {
-        std::string shown = escapeForTerminal(message);
-        if (shown.empty() || shown.back() != '\n') shown += '\n';
-        return shown;
-    }
-    const std::string_view source = message.substr(firstBreak + 1, secondBreak - firstBreak - 1);
-    std::string_view caret = message.substr(secondBreak + 1);
-    if (!caret.empty() && caret.back() == '\n') caret.remove_suffix(1);
-    const std::size_t column = caret.find('^');
-    std::string shown = escapeForTerminal(message.substr(0, secondBreak + 1));
-    if (column == std::string_view::npos || column > source.size()) return shown + escapeForTerminal(caret) + "\n";
-    return shown + std::string(escapeForTerminal(source.substr(0, column)).size(), ' ') + "^\n";
-}
-
 }  // namespace
 
 bool readSource(const std::string& path, Source& source) {
@@ -98,13 +81,15 @@ bool readSource(const std::string& path, Source& source) {
 
 namespace {
 
-// Whether the parse error `err` of `text` is the word `key` where a key was
-// expected: the reserved word that starts a keyed table's header.
-bool isReservedKeyError(const vesk_error& err, std::string_view text) {
-    if (err.code != 0 && err.code != 9) return false;  // UnexpectedToken, KeyInBlock
-    if (err.offset > text.size() || text.substr(err.offset, 3) != "key") return false;
+// Whether the parse error `failure` of `text` is the word `key` where a key
+// was expected: the reserved word that starts a keyed table's header.
+bool isReservedKeyError(const ParseFailure& failure, std::string_view text) {
+    using Code = vesk::ParseErrorCode;
+    if (failure.code != Code::UnexpectedToken && failure.code != Code::KeyInBlock) return false;
+    const std::uint64_t at = failure.pos.offset;
+    if (at > text.size() || text.substr(at, 3) != "key") return false;
     // The whole word, by the reader's own rule of which bytes make a word.
-    const std::size_t after = err.offset + 3;
+    const std::size_t after = at + 3;
     return after == text.size() || !vesk::isWordByte(text[after]);
 }
 
@@ -133,25 +118,22 @@ Doc parseSource(const Source& source) {
     const std::string& name = source.name;
     vesk_error err{};
     vesk_doc* doc = vesk_doc_parse(source.text.data(), source.text.size(), name.c_str(), &err);
-    if (!doc) {
-        // A parse error is already "name:line:column: error: …" in the
-        // compiler style, with the source line and a caret.
-        if (err.line) {
-            const std::string shown = escapedParseError(messageOf(err));
-            std::fputs(shown.c_str(), stderr);
-            if (isReservedKeyError(err, source.text)) {
-                std::fputs("note: `key` starts a table header; quote it (\"key\") to use it as a key\n", stderr);
-            }
-            if (err.line == 1 && hasByteOrderMark(source.text)) {
-                std::fputs("note: the file starts with a UTF-8 byte-order mark, an invisible character read as part "
-                           "of the first line\n", stderr);
-            }
-        } else {
-            reportError(name, messageOf(err));
-        }
+    if (doc) return Doc(doc);
+    const std::variant<ParseFailure, std::string> why = whyParseFailed(err, source.text);
+    const ParseFailure* failure = std::get_if<ParseFailure>(&why);
+    if (!failure) {
+        reportError(name, std::get<std::string>(why));
+        return Doc();
     }
-    vesk_error_clear(&err);
-    return Doc(doc);
+    reportParseFailure(name, *failure);
+    if (isReservedKeyError(*failure, source.text)) {
+        std::fputs("note: `key` starts a table header; quote it (\"key\") to use it as a key\n", stderr);
+    }
+    if (failure->pos.line == 1 && hasByteOrderMark(source.text)) {
+        std::fputs("note: the file starts with a UTF-8 byte-order mark, an invisible character read as part "
+                   "of the first line\n", stderr);
+    }
+    return Doc();
 }
 
 }  // namespace vesk_tool

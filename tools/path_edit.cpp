@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "input.h"
 #include "node_copy.h"
+#include "parse_failure.h"
 #include "query.h"
 
 namespace vesk_tool {
@@ -96,11 +98,9 @@ std::string readRow(const std::string& text, std::size_t count, std::vector<std:
     vesk_error err{};
     vesk_doc* parsed = vesk_doc_parse(table.data(), table.size(), nullptr, &err);
     if (!parsed) {
-        std::string why = err.message ? std::string(err.message, err.message_len) : std::string(kNoMemory);
-        vesk_error_clear(&err);
-        const std::size_t start = why.find("error: ");
-        why = why.substr(start == std::string::npos ? 0 : start + 7);
-        return "--row: " + why.substr(0, why.find('\n'));
+        const std::variant<ParseFailure, std::string> why = whyParseFailed(err, table);
+        const ParseFailure* failure = std::get_if<ParseFailure>(&why);
+        return "--row: " + (failure ? failure->message : std::get<std::string>(why));
     }
     const vesk_node t = vesk_map_value_at(parsed, vesk_doc_root(parsed), 0);
     const vesk_node row = vesk_table_row_at(parsed, t, 0);

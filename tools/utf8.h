@@ -1,4 +1,5 @@
-// Checking UTF-8 byte by byte, for messages and JSON output.
+// Checking UTF-8 byte by byte, for messages and JSON output, and the
+// width a terminal gives a text.
 #pragma once
 
 #include <cstddef>
@@ -13,5 +14,12 @@ std::size_t utf8Length(std::string_view s, std::size_t i);
 
 // True when the whole text is well-formed UTF-8.
 bool isUtf8(std::string_view s);
+
+// The columns a terminal takes to show the text: none for a combining mark
+// or an invisible format character (a byte-order mark, a zero-width space),
+// two for a wide East Asian character or emoji, one for any other character
+// and for each byte that is not UTF-8. For lining up a caret under text
+// already escaped for the terminal; a tab counts as one.
+std::size_t displayWidth(std::string_view s);
 
 }  // namespace vesk_tool

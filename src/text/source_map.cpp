@@ -95,6 +95,15 @@ Span SourceMap::lineAt(std::uint64_t offset) const noexcept {
     return {begin, end};
 }
 
+Span SourceMap::lineBefore(std::uint64_t offset) const noexcept {
+    std::uint64_t begin = lineAt(offset).begin;
+    if (begin == 0) return {};
+    // Back over the line break: CR LF is one.
+    --begin;
+    if (text_[begin] == '\n' && begin > 0 && text_[begin - 1] == '\r') --begin;
+    return lineAt(begin);
+}
+
 std::uint64_t SourceMap::nextLine(std::uint64_t offset) const noexcept {
     const Span line = lineAt(offset);
     return line.end + lineBreakAt(offset).size();

@@ -84,6 +84,9 @@ public:
     // Lines, as the reader counts them (CR LF one break, a lone CR or LF one).
     // The line holding `offset`, without its line break.
     Span lineAt(std::uint64_t offset) const noexcept;
+    // The line before the one holding `offset`, without its line break;
+    // empty at 0 on the first line.
+    Span lineBefore(std::uint64_t offset) const noexcept;
     // The start of the line after the one holding `offset`: past its line
     // break, or the end of the text.
     std::uint64_t nextLine(std::uint64_t offset) const noexcept;

@@ -106,6 +106,8 @@ check canonical.vesk missing.vesk control.vesk
 check key_entry.vesk
 check key_in_block.vesk
 check bom_error.vesk
+check tab_error.vesk
+check utf8_error.vesk
 check -q tree
 CASES
 
@@ -147,6 +149,7 @@ set --vesk edit.vesk tags '{'
 set --vesk edit.vesk tags 'a b'
 set --vesk edit.vesk tags "$(printf '[\n a\n b {\n]')"
 set --vesk edit.vesk tags "$(printf 'x\nb\x01 c')"
+set --vesk edit.vesk tags "$(printf '{\r\n a 1\r\n b\t"\303\251\r\n}')"
 set --indent 2 crlf.vesk server.port 99
 set edit.vesk '' x
 set edit.vesk 'a\\b' x

@@ -7,18 +7,13 @@
 #include "query.h"
 #include "render.h"
 #include "text/parse_error.h"
+#include "utf8.h"
 
 namespace vesk_tool {
 
 using vesk::Span;
 
 namespace {
-
-// Characters, not bytes: UTF-8 continuation bytes take no column.
-std::uint64_t widthOf(std::string_view s) {
-    return static_cast<std::uint64_t>(
-        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
 
 bool isTable(vesk_kind kind) { return kind == VESK_KIND_TABLE || kind == VESK_KIND_KEYED_TABLE; }
 
@@ -195,7 +190,7 @@ std::optional<std::vector<Splice>> EditSplicer::added(const vesk_doc* doc, const
         // Beside strings whose values line up, the new one lines up too.
         const std::uint64_t column = valueColumn(doc, parent);
         const std::size_t keyEnd = here.indent.size() + tokenOf(*key).size();
-        if (column > widthOf(line.substr(0, keyEnd))) line.insert(keyEnd, column - widthOf(line.substr(0, keyEnd)) - 1, ' ');
+        if (column > displayWidth(line.substr(0, keyEnd))) line.insert(keyEnd, column - displayWidth(line.substr(0, keyEnd)) - 1, ' ');
     }
     out.push_back({at, at, std::move(line)});
     return out;
@@ -209,7 +204,7 @@ std::uint64_t EditSplicer::valueColumn(const vesk_doc* doc, vesk_node block) con
         if (vesk_node_kind(doc, child) != VESK_KIND_STRING || !map_.has(child)) continue;
         const std::uint64_t start = map_.lineAt(map_.key(child).begin).begin;
         if (!map_.blank({start, map_.key(child).begin})) return 0;
-        const std::uint64_t at = widthOf(map_.text().substr(start, map_.value(child).begin - start));
+        const std::uint64_t at = displayWidth(map_.text().substr(start, map_.value(child).begin - start));
         if (strings++ > 0 && at != column) return 0;
         column = at;
     }

@@ -2,19 +2,11 @@
 
 #include <algorithm>
 
+#include "utf8.h"
+
 namespace vesk_tool {
 
 using vesk::Span;
-
-namespace {
-
-// Characters, not bytes: UTF-8 continuation bytes take no column.
-std::uint64_t widthOf(std::string_view s) {
-    return static_cast<std::uint64_t>(
-        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
-}  // namespace
 
 TableLines::TableLines(const vesk::SourceMap& map, const vesk_doc* doc, vesk_node table) : map_(map) {
     const std::string_view text = map.text();
@@ -26,7 +18,7 @@ TableLines::TableLines(const vesk::SourceMap& map, const vesk_doc* doc, vesk_nod
             for (const Span& c : cells) {
                 line.spans.push_back(c);
                 line.original.emplace_back(text.substr(c.begin, c.size()));
-                line.columns.push_back(widthOf(text.substr(whole.begin, c.begin - whole.begin)));
+                line.columns.push_back(displayWidth(text.substr(whole.begin, c.begin - whole.begin)));
             }
         }
         line.tokens = line.original;
@@ -80,7 +72,7 @@ std::string TableLines::written(const Line& line, const std::vector<std::uint64_
             column = at;
         }
         out += line.tokens[i];
-        column += widthOf(line.tokens[i]);
+        column += displayWidth(line.tokens[i]);
     }
     return out;
 }
@@ -107,8 +99,8 @@ std::vector<Splice> TableLines::splices() const {
     for (std::size_t c = 0; c + 1 < old.size(); ++c) {
         std::uint64_t widestBefore = 0, widest = 0;
         for (const Line& line : lines_) {
-            if (!line.added) widestBefore = std::max(widestBefore, widthOf(line.original[c]));
-            if (c < line.tokens.size()) widest = std::max(widest, widthOf(line.tokens[c]));
+            if (!line.added) widestBefore = std::max(widestBefore, displayWidth(line.original[c]));
+            if (c < line.tokens.size()) widest = std::max(widest, displayWidth(line.tokens[c]));
         }
         const std::uint64_t room = old[c + 1] - old[c];
         starts[c + 1] = starts[c] + std::max(room, widest + (room - widestBefore));

@@ -1,12 +1,17 @@
 // Where each value of a parsed document stands in its text: the nodes of
 // the document's tree in document order, each with the part of a `vesk get`
-// path that leads to it from its parent and its byte extents.
+// path that leads to it from its parent and its byte extents. Kinds, names
+// and texts come from the library's document, positions from the reader's
+// source map of the same text.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/source_map.h"
+#include "vesk.h"
 
 namespace vesk_tool::lsp {
 
@@ -18,24 +23,36 @@ struct OutlineNode {
     OutlineKind kind;
     std::uint32_t parent;  // index of the enclosing node; kNoParent at the top
     std::uint32_t depth;   // 0 at the top
+    vesk_node node;        // the document's handle; 0 for columns and cells
     // The path part: a key, a list or table position, a keyed table's row
     // key, a column name.
     std::string name;
-    std::string detail;  // a string value's or a cell's text
-    std::uint64_t nameStart, nameEnd;  // the key, or the value where there is none
-    std::uint64_t start, end;          // from the key to the end of the value
-    // A container's brackets: the opening one and the closing one.
-    std::uint64_t open = 0, close = 0;
+    std::string detail;  // a string value's or a cell's text, a row's cells
+    vesk::Span key;      // the key, or the value where there is none
+    vesk::Span value;    // the value: a token, a container's brackets and all between, a row's cells
+    std::uint64_t start() const { return key.begin; }
+    std::uint64_t end() const { return value.end; }
 };
 
-// The nodes of `text`, which must be a document the library parses, parents
-// before their children. Reads the text once, with a stack of the open
-// containers rather than recursion, so nesting depth costs heap only. Throws
-// std::bad_alloc.
-std::vector<OutlineNode> outlineOf(std::string_view text);
+// The nodes of the parsed document `doc`, parents before their children,
+// siblings in text order, with the spans `map` (read from the same text)
+// gives. Walks with a stack of the nodes still to visit rather than
+// recursion, so nesting depth costs heap only. Throws std::bad_alloc.
+std::vector<OutlineNode> outlineOf(const vesk_doc* doc, const vesk::SourceMap& map);
 
 // The path of node `index` as `vesk get` takes it: the names from the top,
 // joined by '.', with '.' and '\' in them escaped.
 std::string pathOf(const std::vector<OutlineNode>& nodes, std::uint32_t index);
+
+// The innermost node whose [start, end] holds `offset` and that `fits`;
+// kNoParent when none. Nodes come parents first, so it is the last such.
+template <typename Fits>
+std::uint32_t innermostAt(const std::vector<OutlineNode>& nodes, std::uint64_t offset, Fits fits) {
+    std::uint32_t at = kNoParent;
+    for (std::uint32_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].start() <= offset && offset <= nodes[i].end() && fits(nodes[i])) at = i;
+    }
+    return at;
+}
 
 }  // namespace vesk_tool::lsp

@@ -4,7 +4,6 @@
 
 #include "commands.h"
 #include "lsp/diagnostics.h"
-#include "lsp/tokens.h"
 #include "node_copy.h"
 #include "query.h"
 #include "render.h"
@@ -41,16 +40,15 @@ nlohmann::json editBetween(const LineIndex& lines, std::string_view before, std:
 // nested a million levels deep would need terabytes.
 constexpr std::uint64_t kMaxIndentation = std::uint64_t{256} << 20;
 
-// About how many bytes of indentation the canonical text of `text` holds
-// with a unit of `unit` bytes: each line break counted at the depth of
-// brackets where it stands.
-std::uint64_t indentationOf(std::string_view text, std::size_t unit) {
-    std::uint64_t depth = 0, total = 0;
-    Scanner scanner(text);
-    for (Token t = scanner.next(); t.type != TokenType::End; t = scanner.next()) {
-        if (t.type == TokenType::OpenBrace || t.type == TokenType::OpenBracket) ++depth;
-        else if ((t.type == TokenType::CloseBrace || t.type == TokenType::CloseBracket) && depth > 0) --depth;
-        else if (t.type == TokenType::Newline) total += depth * std::max<std::size_t>(unit, 1);
+// About how many bytes of indentation the canonical text of the document
+// holds with a unit of `unit` bytes: a line for each value at its depth,
+// and one more for each container's closing bracket.
+std::uint64_t indentationOf(const OpenDocument& document, std::size_t unit) {
+    std::uint64_t total = 0;
+    for (const OutlineNode& node : document.outline()) {
+        const bool container = node.kind == OutlineKind::Block || node.kind == OutlineKind::List ||
+                               node.kind == OutlineKind::Table || node.kind == OutlineKind::KeyedTable;
+        total += std::uint64_t{node.depth} * std::max<std::size_t>(unit, 1) * (container ? 2 : 1);
         if (total > kMaxIndentation) break;
     }
     return total;
@@ -118,7 +116,7 @@ nlohmann::json editTo(const OpenDocument& document, const vesk_doc* sorted) {
     TextOptions ownIndent;
     ownIndent.indentMode = IndentMode::Keep;
     const std::string indent = indentFor(ownIndent, document.text());
-    if (indentationOf(document.text(), indent.size()) > kMaxIndentation) return nullptr;
+    if (indentationOf(document, indent.size()) > kMaxIndentation) return nullptr;
     const OwnedText text = renderDocument(sorted, indent, document.uri());
     if (!text) return nullptr;
     nlohmann::json edits = editsTo(document, text.view());
@@ -127,24 +125,19 @@ nlohmann::json editTo(const OpenDocument& document, const vesk_doc* sorted) {
 }
 
 // The innermost block whose extent holds `offset`; kNoParent when none.
-// Nodes come parents first, so the last such block is the innermost.
 std::uint32_t blockAt(const std::vector<OutlineNode>& nodes, std::uint64_t offset) {
-    std::uint32_t block = kNoParent;
-    for (std::uint32_t i = 0; i < nodes.size(); ++i) {
-        if (nodes[i].kind == OutlineKind::Block && nodes[i].start <= offset && offset < nodes[i].end) block = i;
-    }
-    return block;
+    return innermostAt(nodes, offset, [](const OutlineNode& node) { return node.kind == OutlineKind::Block; });
 }
 
 }  // namespace
 
-std::optional<nlohmann::json> formatEdits(OpenDocument& document, const std::string& indent, std::string& why) {
+std::optional<nlohmann::json> formatEdits(const OpenDocument& document, const std::string& indent, std::string& why) {
     const vesk_doc* doc = document.parsed();
     if (!doc) {
-        why = document.parseFailure();
+        why = document.parseError() ? document.parseError()->rendered() : "the document cannot be read";
         return std::nullopt;
     }
-    if (indentationOf(document.text(), indent.size()) > kMaxIndentation) {
+    if (indentationOf(document, indent.size()) > kMaxIndentation) {
         why = "the document is nested too deeply to be written with indentation";
         return std::nullopt;
     }
@@ -156,7 +149,7 @@ std::optional<nlohmann::json> formatEdits(OpenDocument& document, const std::str
     return editsTo(document, text.view());
 }
 
-nlohmann::json sortEdit(OpenDocument& document, std::uint64_t offset, std::string_view kind) {
+nlohmann::json sortEdit(const OpenDocument& document, std::uint64_t offset, std::string_view kind) {
     if (!document.parsed()) return nullptr;
     Doc copy = freshCopy(document);
     if (!copy) return nullptr;
@@ -175,7 +168,7 @@ nlohmann::json sortEdit(OpenDocument& document, std::uint64_t offset, std::strin
     return editTo(document, copy.get());
 }
 
-nlohmann::json sortActions(OpenDocument& document, std::uint64_t offset, const std::vector<std::string>& wanted,
+nlohmann::json sortActions(const OpenDocument& document, std::uint64_t offset, const std::vector<std::string>& wanted,
                            bool withEdits) {
     nlohmann::json actions = nlohmann::json::array();
     if (!document.parsed()) return actions;

@@ -19,7 +19,7 @@ namespace vesk_tool::lsp {
 // canonical). Null, with the reason in `why`, when the text does not parse
 // or is nested so deeply that its indentation alone would take hundreds of
 // megabytes.
-std::optional<nlohmann::json> formatEdits(OpenDocument& document, const std::string& indent, std::string& why);
+std::optional<nlohmann::json> formatEdits(const OpenDocument& document, const std::string& indent, std::string& why);
 
 // The kinds of the two "Sort keys" code actions.
 constexpr std::string_view kSortBlock = "refactor.rewrite";
@@ -33,7 +33,7 @@ constexpr std::string_view kSortDocument = "source.sortKeys";
 // the document's uri and version and the offset, for the client to ask
 // for the edit when the action is chosen (codeAction/resolve), as sorting
 // a large document takes a while.
-nlohmann::json sortActions(OpenDocument& document, std::uint64_t offset, const std::vector<std::string>& wanted,
+nlohmann::json sortActions(const OpenDocument& document, std::uint64_t offset, const std::vector<std::string>& wanted,
                            bool withEdits);
 
 // The WorkspaceEdit of the action of `kind` at `offset`: the block or the
@@ -41,6 +41,6 @@ nlohmann::json sortActions(OpenDocument& document, std::uint64_t offset, const s
 // then by key) and written in canonical form with the document's own
 // indentation. Null when that changes nothing, when there is no block
 // there, or when formatting would refuse the document for its depth.
-nlohmann::json sortEdit(OpenDocument& document, std::uint64_t offset, std::string_view kind);
+nlohmann::json sortEdit(const OpenDocument& document, std::uint64_t offset, std::string_view kind);
 
 }  // namespace vesk_tool::lsp

@@ -241,9 +241,9 @@ private:
         if (documents_.erase(uri)) notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}});
     }
 
-    void publish(OpenDocument& doc) {
+    void publish(const OpenDocument& doc) {
         notify("textDocument/publishDiagnostics",
-               {{"uri", doc.uri()}, {"version", doc.version()}, {"diagnostics", diagnosticsOf(doc.text(), doc.lines())}});
+               {{"uri", doc.uri()}, {"version", doc.version()}, {"diagnostics", diagnosticsOf(doc)}});
     }
 
     json format(const json& params) {

@@ -53,7 +53,7 @@ private:
     void visit(Pending p) {
         const vesk_kind kind = vesk_node_kind(doc_, p.node);
         OutlineNode node{kindOf(kind), p.parent, p.depth, p.node, std::move(p.name), {}, map_.key(p.node),
-                         map_.value(p.node)};
+                         map_.value(p.node), map_.entry(p.node)};
         // Where there is no key, the value stands for it.
         if (node.key.size() == 0) node.key = node.value;
         if (kind == VESK_KIND_STRING) node.detail = viewText(vesk_string_get(doc_, p.node));
@@ -72,7 +72,7 @@ private:
             const vesk_str name = keyed ? vesk_keyed_table_col_name(doc_, table, column)
                                         : vesk_table_col_name(doc_, table, column);
             add({OutlineKind::Column, at, nodes_[at].depth + 1, 0, std::string(viewText(name)),
-                 std::string(viewText(name)), names[i], names[i]});
+                 std::string(viewText(name)), names[i], names[i], names[i]});
         }
     }
 
@@ -91,7 +91,7 @@ private:
         for (std::size_t i = first; i < cells.size(); ++i) {
             add({OutlineKind::Cell, at, nodes_[at].depth + 1, 0,
                  std::string(viewText(vesk_row_col_name_at(doc_, row, i - first))),
-                 std::string(viewText(vesk_row_col_value_at(doc_, row, i - first))), cells[i], cells[i]});
+                 std::string(viewText(vesk_row_col_value_at(doc_, row, i - first))), cells[i], cells[i], cells[i]});
         }
     }
 

@@ -30,6 +30,7 @@ struct OutlineNode {
     std::string detail;  // a string value's or a cell's text, a row's cells
     vesk::Span key;      // the key, or the value where there is none
     vesk::Span value;    // the value: a token, a container's brackets and all between, a row's cells
+    vesk::Span entry;    // from its first own comment line, or its key, to the value's end
     std::uint64_t start() const { return key.begin; }
     std::uint64_t end() const { return value.end; }
 };
@@ -44,15 +45,22 @@ std::vector<OutlineNode> outlineOf(const vesk_doc* doc, const vesk::SourceMap& m
 // joined by '.', with '.' and '\' in them escaped.
 std::string pathOf(const std::vector<OutlineNode>& nodes, std::uint32_t index);
 
-// The innermost node whose [start, end] holds `offset` and that `fits`;
-// kNoParent when none. Nodes come parents first, so it is the last such.
-template <typename Fits>
-std::uint32_t innermostAt(const std::vector<OutlineNode>& nodes, std::uint64_t offset, Fits fits) {
+// The innermost node that `holds` (a test of a node's spans against a
+// position); kNoParent when none. Nodes come parents first, so it is the
+// last such.
+template <typename Holds>
+std::uint32_t innermost(const std::vector<OutlineNode>& nodes, Holds holds) {
     std::uint32_t at = kNoParent;
     for (std::uint32_t i = 0; i < nodes.size(); ++i) {
-        if (nodes[i].start() <= offset && offset <= nodes[i].end() && fits(nodes[i])) at = i;
+        if (holds(nodes[i])) at = i;
     }
     return at;
+}
+
+// Whether [begin, end] holds `offset`: a position at either end counts,
+// as a cursor just after a word is on it.
+inline bool holds(std::uint64_t begin, std::uint64_t end, std::uint64_t offset) {
+    return begin <= offset && offset <= end;
 }
 
 }  // namespace vesk_tool::lsp

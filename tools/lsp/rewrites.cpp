@@ -126,7 +126,9 @@ nlohmann::json editTo(const OpenDocument& document, const vesk_doc* sorted) {
 
 // The innermost block whose extent holds `offset`; kNoParent when none.
 std::uint32_t blockAt(const std::vector<OutlineNode>& nodes, std::uint64_t offset) {
-    return innermostAt(nodes, offset, [](const OutlineNode& node) { return node.kind == OutlineKind::Block; });
+    return innermost(nodes, [&](const OutlineNode& n) {
+        return n.kind == OutlineKind::Block && holds(n.start(), n.end(), offset);
+    });
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "lsp/message_io.h"
 #include "lsp/open_document.h"
 #include "lsp/rewrites.h"
+#include "lsp/selection.h"
+#include "lsp/semantic_tokens.h"
 #include "lsp/views.h"
 
 namespace vesk_tool::lsp {
@@ -145,6 +147,14 @@ private:
             else if (method == "textDocument/hover") {
                 OpenDocument& doc = document(params);
                 respond(id, hoverAt(doc, doc.lines().offsetOf(positionMember(params, "position"))));
+            } else if (method == "textDocument/selectionRange") respondText(id, selectionRanges(params));
+            else if (method == "textDocument/semanticTokens/full") {
+                respond(id, semanticTokens(document(params), 0, UINT64_MAX));
+            } else if (method == "textDocument/semanticTokens/range") {
+                OpenDocument& doc = document(params);
+                const json& range = member(params, "range");
+                respond(id, semanticTokens(doc, doc.lines().offsetOf(positionMember(range, "start")),
+                                           doc.lines().offsetOf(positionMember(range, "end"))));
             } else if (method == "textDocument/codeAction") respond(id, codeActions(params));
             else if (method == "codeAction/resolve") respond(id, resolveAction(params));
             else respondError(id, kMethodNotFound, "unknown method '" + method + "'");
@@ -198,6 +208,8 @@ private:
                   {"documentSymbolProvider", true},
                   {"foldingRangeProvider", true},
                   {"hoverProvider", true},
+                  {"selectionRangeProvider", true},
+                  {"semanticTokensProvider", {{"legend", semanticTokensLegend()}, {"full", true}, {"range", true}}},
                   {"codeActionProvider", {{"codeActionKinds", {kSortBlock, kSortDocument}}, {"resolveProvider", true}}}}},
                 {"serverInfo", {{"name", "vesk"}, {"version", VESK_VERSION}}}};
     }
@@ -258,6 +270,20 @@ private:
         notify("window/showMessage",
                {{"type", 2}, {"message", "vesk: not formatted: " + why.substr(0, why.find('\n'))}});
         return nullptr;
+    }
+
+    // SelectionRange[] as JSON text, one for each position asked for.
+    std::string selectionRanges(const json& params) {
+        const OpenDocument& doc = document(params);
+        const json& positions = member(params, "positions");
+        if (!positions.is_array()) throw BadParams("'positions' is not an array");
+        std::string out = "[";
+        for (const json& position : positions) {
+            if (out.size() > 1) out += ',';
+            out += selectionRange(doc, doc.lines().offsetOf({numberMember(position, "line"), numberMember(position, "character")}));
+        }
+        out += ']';
+        return out;
     }
 
     json codeActions(const json& params) {

@@ -171,7 +171,7 @@ nlohmann::json foldingRanges(const OpenDocument& document, std::uint64_t limit) 
 
 nlohmann::json hoverAt(const OpenDocument& document, std::uint64_t offset) {
     const std::vector<OutlineNode>& nodes = document.outline();
-    const std::uint32_t at = innermostAt(nodes, offset, [](const OutlineNode&) { return true; });
+    const std::uint32_t at = innermost(nodes, [&](const OutlineNode& n) { return holds(n.start(), n.end(), offset); });
     if (at == kNoParent) return nullptr;
     const OutlineNode& node = nodes[at];
     std::string value;

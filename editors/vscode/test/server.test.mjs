@@ -219,6 +219,58 @@ test('hover: the path vesk get takes, the kind and the comment', async (t) => {
   await server.stop();
 });
 
+// A range as "line:character-line:character", to compare chains at a glance.
+const at = (r) => `${r.start.line}:${r.start.character}-${r.end.line}:${r.end.character}`;
+
+test('selection ranges: token, entry, entry with its comment, container, up to the document', async () => {
+  const server = await start();
+  await server.open(sample);
+  const chains = await server.request(protocol.SelectionRangeRequest.type, { positions: [
+    { line: 5, character: 3 }, { line: 13, character: 6 }, { line: 4, character: 4 }, { line: 7, character: 9 }] });
+  const flat = (s) => (s ? [at(s.range), ...flat(s.parent)] : []);
+  assert.deepEqual(chains.map(flat), [
+    // fallback: its key, key and value, with its comment line, the block's braces, the block's entry
+    ['5:1-5:9', '5:1-5:13', '4:1-5:13', '2:9-6:1', '2:0-6:1', '0:0-20:0'],
+    // a table cell: the cell, its row, the table, its entry
+    ['13:5-13:10', '13:1-13:10', '11:6-14:1', '11:0-14:1', '0:0-20:0'],
+    // on the comment: the comment, then its entry with it
+    ['4:1-4:12', '4:1-5:13', '2:9-6:1', '2:0-6:1', '0:0-20:0'],
+    // an opening bracket: the bracket, the list, its entry
+    ['7:9-7:10', '7:9-10:1', '7:0-10:1', '0:0-20:0'],
+  ]);
+  await server.stop();
+});
+
+test('semantic tokens: keys, values, comments, names, row keys and cells, full and by range', async () => {
+  const server = await start();
+  const { legend } = server.init.capabilities.semanticTokensProvider;
+  await server.open(sample);
+  // Five numbers a token, line and start relative to the token before.
+  const decode = ({ data }) => {
+    const out = [];
+    for (let i = 0, line = 0, character = 0; i < data.length; i += 5) {
+      character = data[i] === 0 ? character + data[i + 1] : data[i + 1];
+      line += data[i];
+      out.push([line, character, data[i + 2], legend.tokenTypes[data[i + 3]]]);
+    }
+    return out;
+  };
+  const full = decode(await server.request(protocol.SemanticTokensRequest.type, {}));
+  assert.deepEqual(full, [
+    [0, 0, 13, 'comment'], [1, 0, 4, 'property'], [1, 5, 15, 'string'],
+    [2, 0, 8, 'property'], [2, 11, 9, 'comment'], [3, 1, 7, 'property'], [3, 9, 3, 'string'],
+    [4, 1, 11, 'comment'], [5, 1, 8, 'property'], [5, 10, 3, 'string'],
+    [7, 0, 8, 'property'], [8, 1, 5, 'string'], [9, 1, 13, 'string'],
+    [11, 0, 5, 'property'], [12, 1, 4, 'type'], [12, 6, 4, 'type'], [13, 1, 3, 'string'], [13, 5, 5, 'string'],
+    [15, 0, 6, 'property'], [16, 1, 3, 'keyword'], [16, 5, 5, 'type'],
+    [17, 1, 4, 'enumMember'], [17, 6, 3, 'string'], [18, 1, 3, 'enumMember'], [18, 5, 5, 'string'],
+  ]);
+  const range = decode(await server.request(protocol.SemanticTokensRangeRequest.type,
+    { range: { start: { line: 16, character: 0 }, end: { line: 17, character: 5 } } }));
+  assert.deepEqual(range, full.filter(([line]) => line === 16 || line === 17).slice(0, 3));
+  await server.stop();
+});
+
 test('code action: sort keys of the block under the cursor and of the document', async () => {
   const server = await start();
   const text = 'z 1\n\nb {\n\ty {\n\t\tq 1\n\t\tp 2\n\t}\n\tx 3\n}\na 0\n';

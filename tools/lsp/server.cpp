@@ -10,6 +10,8 @@
 #include "lsp/diagnostics.h"
 #include "lsp/message_io.h"
 #include "lsp/open_document.h"
+#include "lsp/refusal.h"
+#include "lsp/rename.h"
 #include "lsp/rewrites.h"
 #include "lsp/selection.h"
 #include "lsp/semantic_tokens.h"
@@ -28,6 +30,7 @@ constexpr int kMethodNotFound = -32601;
 constexpr int kInvalidParams = -32602;
 constexpr int kInternalError = -32603;
 constexpr int kServerNotInitialized = -32002;
+constexpr int kRequestFailed = -32803;
 
 // A request's parameters lack what its method needs.
 struct BadParams : std::runtime_error {
@@ -155,9 +158,18 @@ private:
                 const json& range = member(params, "range");
                 respond(id, semanticTokens(doc, doc.lines().offsetOf(positionMember(range, "start")),
                                            doc.lines().offsetOf(positionMember(range, "end"))));
+            } else if (method == "textDocument/prepareRename") {
+                const OpenDocument& doc = document(params);
+                respond(id, prepareRename(doc, doc.lines().offsetOf(positionMember(params, "position"))));
+            } else if (method == "textDocument/rename") {
+                const OpenDocument& doc = document(params);
+                respond(id, renameEdit(doc, doc.lines().offsetOf(positionMember(params, "position")),
+                                       stringMember(params, "newName")));
             } else if (method == "textDocument/codeAction") respond(id, codeActions(params));
             else if (method == "codeAction/resolve") respond(id, resolveAction(params));
             else respondError(id, kMethodNotFound, "unknown method '" + method + "'");
+        } catch (const Refusal& e) {
+            respondError(id, kRequestFailed, e.what());
         } catch (const BadParams& e) {
             respondError(id, kInvalidParams, e.what());
         } catch (const json::exception& e) {
@@ -209,6 +221,7 @@ private:
                   {"foldingRangeProvider", true},
                   {"hoverProvider", true},
                   {"selectionRangeProvider", true},
+                  {"renameProvider", {{"prepareProvider", true}}},
                   {"semanticTokensProvider", {{"legend", semanticTokensLegend()}, {"full", true}, {"range", true}}},
                   {"codeActionProvider", {{"codeActionKinds", {kSortBlock, kSortDocument}}, {"resolveProvider", true}}}}},
                 {"serverInfo", {{"name", "vesk"}, {"version", VESK_VERSION}}}};

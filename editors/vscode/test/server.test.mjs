@@ -271,6 +271,37 @@ test('semantic tokens: keys, values, comments, names, row keys and cells, full a
   await server.stop();
 });
 
+test('rename: one key token, quoted only when it must be; refused on no key or a taken one', async (t) => {
+  const server = await start();
+  assert.deepEqual(server.init.capabilities.renameProvider, { prepareProvider: true });
+  await server.open(sample);
+  const renames = [
+    { name: 'a block key, to words', at: { line: 5, character: 3 }, to: 'spare host', want: ['5:1-5:9', '"spare host"'] },
+    { name: 'a keyed row key', at: { line: 18, character: 1 }, to: 'team', want: ['18:1-18:4', 'team'] },
+    { name: 'a top key, to the word a header takes', at: { line: 1, character: 4 }, to: 'key', want: ['1:0-1:4', '"key"'] },
+    { name: 'a key taken in its block', at: { line: 3, character: 2 }, to: 'fallback', error: "'fallback' is already a key of this block" },
+    { name: 'a row key taken in its table', at: { line: 17, character: 2 }, to: 'pro', error: "'pro' is already a key of this keyed table" },
+    { name: 'a value', at: { line: 3, character: 10 }, to: 'x', error: 'there is no key to rename here' },
+    { name: 'a plain table row', at: { line: 13, character: 1 }, to: 'x', error: 'there is no key to rename here' },
+  ];
+  for (const c of renames) {
+    await t.test(c.name, async () => {
+      const request = server.request(protocol.RenameRequest.type, { position: c.at, newName: c.to });
+      if (c.error) {
+        await assert.rejects(request, { code: -32803, message: c.error });
+        return;
+      }
+      const edits = (await request).changes[uri];
+      assert.deepEqual(edits.map((e) => [at(e.range), e.newText]), [c.want]);
+    });
+  }
+  const prepared = await server.request(protocol.PrepareRenameRequest.type, { position: { line: 5, character: 9 } });
+  assert.deepEqual([at(prepared.range), prepared.placeholder], ['5:1-5:9', 'fallback']);
+  await assert.rejects(server.request(protocol.PrepareRenameRequest.type, { position: { line: 0, character: 3 } }),
+    { code: -32803 });
+  await server.stop();
+});
+
 test('code action: sort keys of the block under the cursor and of the document', async () => {
   const server = await start();
   const text = 'z 1\n\nb {\n\ty {\n\t\tq 1\n\t\tp 2\n\t}\n\tx 3\n}\na 0\n';

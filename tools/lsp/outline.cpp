@@ -39,6 +39,7 @@ public:
             pending_.pop_back();
             visit(std::move(next));
         }
+        markSubtreeEnds();
         return std::move(nodes_);
     }
 
@@ -93,6 +94,20 @@ private:
                  std::string(viewText(vesk_row_col_name_at(doc_, row, i - first))),
                  std::string(viewText(vesk_row_col_value_at(doc_, row, i - first))), cells[i], cells[i], cells[i]});
         }
+    }
+
+    // Each node's subtree ends at the first node after it no deeper than it:
+    // one pass with a stack of the nodes whose subtree is still open.
+    void markSubtreeEnds() {
+        std::vector<std::uint32_t> open;
+        for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
+            while (!open.empty() && nodes_[open.back()].depth >= nodes_[i].depth) {
+                nodes_[open.back()].subtreeEnd = i;
+                open.pop_back();
+            }
+            open.push_back(i);
+        }
+        for (const std::uint32_t i : open) nodes_[i].subtreeEnd = static_cast<std::uint32_t>(nodes_.size());
     }
 
     // The node's children, pushed last first so that the first is visited

@@ -31,6 +31,7 @@ struct OutlineNode {
     vesk::Span key;      // the key, or the value where there is none
     vesk::Span value;    // the value: a token, a container's brackets and all between, a row's cells
     vesk::Span entry;    // from its first own comment line, or its key, to the value's end
+    std::uint32_t subtreeEnd = 0;  // one past the index of its last descendant
     std::uint64_t start() const { return key.begin; }
     std::uint64_t end() const { return value.end; }
 };

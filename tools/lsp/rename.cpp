@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "lsp/canonical_value.h"
 #include "lsp/diagnostics.h"
 #include "lsp/refusal.h"
-#include "text/quoting.h"
 
 namespace vesk_tool::lsp {
 
@@ -52,9 +52,7 @@ nlohmann::json renameEdit(const OpenDocument& document, std::uint64_t offset, st
             throw Refusal("'" + std::string(name) + "' is already a key " +
                           (node.kind == OutlineKind::Row ? "of this keyed table" : "of this block"));
         }
-        std::string token(vesk::tokenBound(name.size()), '\0');
-        token.resize(static_cast<std::size_t>(vesk::putToken(token.data(), name) - token.data()));
-        edits.push_back({{"range", rangeOf(document.lines(), node.key.begin, node.key.end)}, {"newText", token}});
+        edits.push_back({{"range", rangeOf(document.lines(), node.key.begin, node.key.end)}, {"newText", tokenOf(name)}});
     }
     return {{"changes", {{document.uri(), std::move(edits)}}}};
 }

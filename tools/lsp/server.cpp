@@ -10,6 +10,7 @@
 #include "lsp/diagnostics.h"
 #include "lsp/message_io.h"
 #include "lsp/open_document.h"
+#include "lsp/range_format.h"
 #include "lsp/refusal.h"
 #include "lsp/rename.h"
 #include "lsp/rewrites.h"
@@ -145,6 +146,7 @@ private:
                 shutDown_ = true;
                 respond(id, nullptr);
             } else if (method == "textDocument/formatting") respond(id, format(params));
+            else if (method == "textDocument/rangeFormatting") respond(id, formatRange(params));
             else if (method == "textDocument/documentSymbol") respondText(id, documentSymbols(document(params)));
             else if (method == "textDocument/foldingRange") respond(id, foldingRanges(document(params), foldingLimit_));
             else if (method == "textDocument/hover") {
@@ -217,6 +219,7 @@ private:
                  {{"positionEncoding", encoding_ == Encoding::Utf8 ? "utf-8" : "utf-16"},
                   {"textDocumentSync", {{"openClose", true}, {"change", 1}}},
                   {"documentFormattingProvider", true},
+                  {"documentRangeFormattingProvider", true},
                   {"documentSymbolProvider", true},
                   {"foldingRangeProvider", true},
                   {"hoverProvider", true},
@@ -271,13 +274,33 @@ private:
                {{"uri", doc.uri()}, {"version", doc.version()}, {"diagnostics", diagnosticsOf(doc)}});
     }
 
-    json format(const json& params) {
-        OpenDocument& doc = document(params);
+    // The indentation unit the client's FormattingOptions ask for.
+    static std::string indentUnit(const json& params) {
         const json& options = member(params, "options");
         const bool spaces = member(options, "insertSpaces").get<bool>();
         const std::uint32_t width = std::min<std::uint32_t>(numberMember(options, "tabSize"), 16);
+        return spaces ? std::string(width, ' ') : "\t";
+    }
+
+    json formatRange(const json& params) {
+        const OpenDocument& doc = document(params);
+        const json& range = member(params, "range");
+        std::vector<std::string> kept;
+        json edits = rangeFormatEdits(doc, doc.lines().offsetOf(positionMember(range, "start")),
+                                      doc.lines().offsetOf(positionMember(range, "end")), indentUnit(params), kept);
+        if (!kept.empty()) {
+            std::string paths;
+            for (const std::string& path : kept) paths += (paths.empty() ? "" : ", ") + path;
+            notify("window/showMessage",
+                   {{"type", 3}, {"message", "vesk: left as written, as formatting would lose a comment in: " + paths}});
+        }
+        return edits;
+    }
+
+    json format(const json& params) {
+        OpenDocument& doc = document(params);
         std::string why;
-        std::optional<json> edits = formatEdits(doc, spaces ? std::string(width, ' ') : "\t", why);
+        std::optional<json> edits = formatEdits(doc, indentUnit(params), why);
         if (edits) return std::move(*edits);
         // The first line of the rendered error: its position and message.
         notify("window/showMessage",

@@ -170,6 +170,41 @@ test('formatting: the client chooses the indentation; line endings are kept', as
   });
 });
 
+test('range formatting: only the entries the range touches, each in its place', async (t) => {
+  const text = 'a   1\nb {\n  # keep me\n    c    2\n      d [\n x\n   ]\n}\ne    3\n';
+  const tabs = { tabSize: 4, insertSpaces: false };
+  const cases = [
+    { name: 'a cursor on an entry in a block', text, from: [3, 6], to: [3, 6],
+      want: 'a   1\nb {\n  # keep me\n    c 2\n      d [\n x\n   ]\n}\ne    3\n' },
+    { name: 'two top entries, comments inside kept', text, from: [0, 0], to: [1, 1],
+      want: 'a 1\nb {\n\t# keep me\n\tc 2\n\n\td [\n\t\tx\n\t]\n}\ne    3\n' },
+    { name: 'a list inside a block, indented as it stands', text, from: [4, 6], to: [4, 7],
+      want: 'a   1\nb {\n  # keep me\n    c    2\n      d [\n      \tx\n      ]\n}\ne    3\n' },
+    { name: 'CR LF', text: 'k {\r\n x  1\r\n}\r\n', from: [0, 0], to: [0, 0], want: 'k {\r\n\tx 1\r\n}\r\n' },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const server = await start();
+      await server.open(c.text);
+      const edits = await server.request(protocol.DocumentRangeFormattingRequest.type, { options: tabs,
+        range: { start: { line: c.from[0], character: c.from[1] }, end: { line: c.to[0], character: c.to[1] } } });
+      assert.equal(apply(c.text, edits), c.want);
+      await server.stop();
+    });
+  }
+  await t.test('an entry whose comment the canonical form would drop is left, and said so', async () => {
+    const server = await start();
+    const dropping = 'x { # on the bracket\n  y    1\n}\nz    2\n';
+    await server.open(dropping);
+    const edits = await server.request(protocol.DocumentRangeFormattingRequest.type, { options: tabs,
+      range: { start: { line: 0, character: 0 }, end: { line: 3, character: 0 } } });
+    assert.equal(apply(dropping, edits), 'x { # on the bracket\n  y    1\n}\nz 2\n');
+    while (server.messages.length === 0) await new Promise((r) => setTimeout(r, 5));
+    assert.equal(server.messages[0].message, 'vesk: left as written, as formatting would lose a comment in: x');
+    await server.stop();
+  });
+});
+
 test('document symbols: the nested outline', async () => {
   const server = await start();
   await server.open(sample);

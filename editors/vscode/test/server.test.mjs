@@ -346,12 +346,43 @@ test('code action: sort keys of the block under the cursor and of the document',
   const result = Object.fromEntries(actions.map((a) => [a.kind, apply(text, a.edit.changes[uri])]));
   assert.deepEqual(actions.map((a) => a.title), ['Sort keys of block b.y', 'Sort keys of the whole document']);
   assert.equal(result['refactor.rewrite'], 'z 1\n\nb {\n\ty {\n\t\tp 2\n\t\tq 1\n\t}\n\tx 3\n}\na 0\n');
-  assert.equal(result['source.sortKeys'], 'a 0\nz 1\n\nb {\n\tx 3\n\n\ty {\n\t\tp 2\n\t\tq 1\n\t}\n}\n');
+  // Entries move as their lines; the blank line between the first two stays.
+  assert.equal(result['source.sortKeys'], 'a 0\n\nz 1\nb {\n\tx 3\n\ty {\n\t\tp 2\n\t\tq 1\n\t}\n}\n');
   const only = await server.request(protocol.CodeActionRequest.type, {
     range: { start: { line: 0, character: 0 }, end: { line: 0, character: 0 } },
     context: { diagnostics: [], only: ['source'] } });
   assert.deepEqual(only.map((a) => a.kind), ['source.sortKeys']);
   await server.stop();
+});
+
+test('code action: sorting moves whole entries with their own comments, each entry\'s bytes kept', async (t) => {
+  const sortAt = async (server, text, line) => {
+    await server.open(text);
+    const actions = await server.request(protocol.CodeActionRequest.type, {
+      range: { start: { line, character: 1 }, end: { line, character: 1 } }, context: { diagnostics: [] } });
+    return actions.map((a) => [a.title, apply(text, a.edit.changes[uri])]);
+  };
+  await t.test('a comment apart from its entry stays; a last line without a break moves with one', async () => {
+    const server = await start();
+    const text = "# banner, apart\n\n# zeta's own\nzeta 1   # after zeta\nalpha {\n\t# keep\n\tc 3\n\tb 2\n}\nmid 2";
+    assert.deepEqual(await sortAt(server, text, 6), [
+      ['Sort keys of block alpha',
+        "# banner, apart\n\n# zeta's own\nzeta 1   # after zeta\nalpha {\n\tb 2\n\t# keep\n\tc 3\n}\nmid 2"],
+      ['Sort keys of the whole document',
+        "# banner, apart\n\nmid 2\n# zeta's own\nzeta 1   # after zeta\nalpha {\n\tb 2\n\t# keep\n\tc 3\n}"],
+    ]);
+    await server.stop();
+  });
+  await t.test('entries that share a line: the block in canonical form, as the title says', async () => {
+    const server = await start();
+    const text = 'k {\n\tb 1 a 2\n}\nz {\n\ty 1 x 2 }\n';
+    assert.deepEqual(await sortAt(server, text, 1), [
+      ['Sort keys of block k (in canonical form: entries share lines)', 'k {\n\ta 2\n\tb 1\n}\nz {\n\ty 1 x 2 }\n'],
+      ['Sort keys of the whole document (2 blocks in canonical form: entries share lines)',
+        'k {\n\ta 2\n\tb 1\n}\nz {\n\tx 2\n\ty 1\n}\n'],
+    ]);
+    await server.stop();
+  });
 });
 
 test('code action: the edit comes when asked for, from a client that resolves', async () => {

@@ -54,9 +54,7 @@ bool tooDeepToIndent(const OpenDocument& document, std::size_t unit) {
     for (const OutlineNode& node : document.outline()) {
         // A line for each value at its depth, one more for a container's
         // closing bracket.
-        const bool container = node.kind == OutlineKind::Block || node.kind == OutlineKind::List ||
-                               node.kind == OutlineKind::Table || node.kind == OutlineKind::KeyedTable;
-        total += std::uint64_t{node.depth} * std::max<std::size_t>(unit, 1) * (container ? 2 : 1);
+        total += std::uint64_t{node.depth} * std::max<std::size_t>(unit, 1) * (isContainer(node.kind) ? 2 : 1);
         if (total > kMaxIndentation) return true;
     }
     return false;

@@ -19,6 +19,11 @@ enum class OutlineKind : std::uint8_t { String, Block, List, Table, KeyedTable, 
 
 constexpr std::uint32_t kNoParent = UINT32_MAX;
 
+inline bool isContainer(OutlineKind kind) {
+    return kind == OutlineKind::Block || kind == OutlineKind::List || kind == OutlineKind::Table ||
+           kind == OutlineKind::KeyedTable;
+}
+
 struct OutlineNode {
     OutlineKind kind;
     std::uint32_t parent;  // index of the enclosing node; kNoParent at the top
@@ -45,6 +50,17 @@ std::vector<OutlineNode> outlineOf(const vesk_doc* doc, const vesk::SourceMap& m
 // The path of node `index` as `vesk get` takes it: the names from the top,
 // joined by '.', with '.' and '\' in them escaped.
 std::string pathOf(const std::vector<OutlineNode>& nodes, std::uint32_t index);
+
+// The outline indices [first, end) of the nodes below node `at` (kNoParent:
+// the whole document); its children are `first` and each child's
+// subtreeEnd up to `end`.
+struct Below {
+    std::uint32_t first, end;
+};
+inline Below below(const std::vector<OutlineNode>& nodes, std::uint32_t at) {
+    if (at == kNoParent) return {0, static_cast<std::uint32_t>(nodes.size())};
+    return {at + 1, nodes[at].subtreeEnd};
+}
 
 // The innermost node that `holds` (a test of a node's spans against a
 // position); kNoParent when none. Nodes come parents first, so it is the

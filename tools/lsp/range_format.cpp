@@ -9,11 +9,6 @@ namespace vesk_tool::lsp {
 
 namespace {
 
-bool isContainer(OutlineKind kind) {
-    return kind == OutlineKind::Block || kind == OutlineKind::List || kind == OutlineKind::Table ||
-           kind == OutlineKind::KeyedTable;
-}
-
 // Whether every comment line within the node's key and value is one the
 // writer writes there: bound to the node or a value below it.
 bool keepsItsComments(const OpenDocument& document, std::uint32_t at) {
@@ -45,10 +40,9 @@ std::vector<std::uint32_t> touched(const std::vector<OutlineNode>& nodes, std::u
         (nodes[container].kind == OutlineKind::Table || nodes[container].kind == OutlineKind::KeyedTable)) {
         return {container};
     }
-    const std::uint32_t first = container == kNoParent ? 0 : container + 1;
-    const std::uint32_t end = container == kNoParent ? static_cast<std::uint32_t>(nodes.size()) : nodes[container].subtreeEnd;
+    const Below children = below(nodes, container);
     std::vector<std::uint32_t> entries;
-    for (std::uint32_t i = first; i < end; i = nodes[i].subtreeEnd) {
+    for (std::uint32_t i = children.first; i < children.end; i = nodes[i].subtreeEnd) {
         if (nodes[i].entry.begin <= to && from <= nodes[i].end()) entries.push_back(i);
     }
     return entries;

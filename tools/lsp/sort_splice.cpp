@@ -12,8 +12,6 @@ namespace vesk_tool::lsp {
 
 namespace {
 
-bool isContainer(OutlineKind kind) { return kind != OutlineKind::String; }
-
 // The lines an entry is moved with: from the start of its first own comment
 // line right above it (no blank line between) to past the line break of
 // its value's last line, a comment after the value included.
@@ -31,9 +29,8 @@ public:
     // `entries` when nothing moves.
     std::vector<std::uint32_t> entriesOf(std::uint32_t block) const {
         std::vector<std::uint32_t> entries;
-        const std::uint32_t first = block == kNoParent ? 0 : block + 1;
-        const std::uint32_t end = block == kNoParent ? static_cast<std::uint32_t>(nodes_.size()) : nodes_[block].subtreeEnd;
-        for (std::uint32_t i = first; i < end; i = nodes_[i].subtreeEnd) entries.push_back(i);
+        const Below children = below(nodes_, block);
+        for (std::uint32_t i = children.first; i < children.end; i = nodes_[i].subtreeEnd) entries.push_back(i);
         return entries;
     }
 
@@ -184,9 +181,8 @@ private:
 std::vector<std::uint32_t> blocksToSort(const std::vector<OutlineNode>& nodes, std::uint32_t block, bool deep) {
     std::vector<std::uint32_t> blocks{block};
     if (!deep) return blocks;
-    const std::uint32_t first = block == kNoParent ? 0 : block + 1;
-    const std::uint32_t end = block == kNoParent ? static_cast<std::uint32_t>(nodes.size()) : nodes[block].subtreeEnd;
-    for (std::uint32_t i = first; i < end; ++i) {
+    const Below inside = below(nodes, block);
+    for (std::uint32_t i = inside.first; i < inside.end; ++i) {
         if (nodes[i].kind == OutlineKind::Block) blocks.push_back(i);
     }
     std::reverse(blocks.begin() + 1, blocks.end());

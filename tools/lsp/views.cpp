@@ -142,10 +142,7 @@ nlohmann::json foldingRanges(const OpenDocument& document, std::uint64_t limit) 
         ranges.push_back(std::move(range));
     };
     for (const OutlineNode& node : document.outline()) {
-        if (node.kind != OutlineKind::Block && node.kind != OutlineKind::List && node.kind != OutlineKind::Table &&
-            node.kind != OutlineKind::KeyedTable) {
-            continue;
-        }
+        if (!isContainer(node.kind)) continue;
         const std::uint64_t close = node.value.end - 1;
         const std::uint32_t closeLine = lines.lineOf(close);
         const bool startsLine = map.blank({map.lineAt(close).begin, close});

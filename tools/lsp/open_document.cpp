@@ -1,38 +1,37 @@
 #include "lsp/open_document.h"
 
+#include "text/store_reader.h"
+
 namespace vesk_tool::lsp {
 
 OpenDocument::OpenDocument(std::string uri, std::string text, std::int64_t version, Encoding encoding)
-    : uri_(std::move(uri)), text_(std::move(text)), version_(version), encoding_(encoding), lines_(text_, encoding) {}
+    : uri_(std::move(uri)), text_(std::move(text)), version_(version), encoding_(encoding), lines_(text_, encoding) {
+    read();
+}
 
 void OpenDocument::replace(std::string text, std::int64_t version) {
     text_ = std::move(text);
     version_ = version;
     lines_ = LineIndex(text_, encoding_);
-    parseTried_ = false;
+    read();
+}
+
+// The map first: its read throws the parse error with the plain message
+// the diagnostics show; only a text that reads is parsed into a document.
+void OpenDocument::read() {
     doc_.reset();
-    parseFailure_.clear();
-    outline_.reset();
-}
-
-const vesk_doc* OpenDocument::parsed() {
-    if (parseTried_) return doc_.get();
-    parseTried_ = true;
-    vesk_error err{};
-    doc_.reset(vesk_doc_parse(text_.data(), text_.size(), nullptr, &err));
-    if (!doc_) parseFailure_ = messageOf(err);
-    vesk_error_clear(&err);
-    return doc_.get();
-}
-
-const std::string& OpenDocument::parseFailure() {
-    parsed();
-    return parseFailure_;
-}
-
-const std::vector<OutlineNode>& OpenDocument::outline() {
-    if (!outline_) outline_ = parsed() ? outlineOf(text_) : std::vector<OutlineNode>{};
-    return *outline_;
+    error_.reset();
+    outline_.clear();
+    map_ = vesk::SourceMap();
+    try {
+        map_ = vesk::readSourceMap(text_);
+    } catch (const vesk::ParseError& e) {
+        error_ = e;
+        return;
+    }
+    doc_.reset(vesk_doc_parse(text_.data(), text_.size(), nullptr, nullptr));
+    if (!doc_) throw std::bad_alloc();
+    outline_ = outlineOf(doc_.get(), map_);
 }
 
 }  // namespace vesk_tool::lsp

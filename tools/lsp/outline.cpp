@@ -2,191 +2,157 @@
 
 #include <algorithm>
 
-#include "lsp/tokens.h"
+#include "input.h"
 #include "query.h"
 
 namespace vesk_tool::lsp {
 
 namespace {
 
-// Reads the grammar of a text known to parse, so it checks nothing: each
-// container open on the way is a frame, and the loop reads what comes next
-// in the innermost one.
-class OutlineReader {
-public:
-    explicit OutlineReader(std::string_view text) : text_(text), scanner_(text) {}
+// A node still to visit: its handle, its name and its place in the tree.
+struct Pending {
+    vesk_node node;
+    std::uint32_t parent;
+    std::uint32_t depth;
+    std::string name;
+};
 
-    std::vector<OutlineNode> read() {
-        frames_.push_back({kNoParent, OutlineKind::Block, 0, {}});
-        while (!frames_.empty()) {
-            Frame& frame = frames_.back();
-            switch (frame.kind) {
-                case OutlineKind::Block: readEntry(); break;
-                case OutlineKind::List: readItem(); break;
-                default: readRow(); break;
-            }
+OutlineKind kindOf(vesk_kind kind) {
+    switch (kind) {
+        case VESK_KIND_BLOCK: return OutlineKind::Block;
+        case VESK_KIND_ARRAY: return OutlineKind::List;
+        case VESK_KIND_TABLE: return OutlineKind::Table;
+        case VESK_KIND_KEYED_TABLE: return OutlineKind::KeyedTable;
+        case VESK_KIND_ROW: return OutlineKind::Row;
+        default: return OutlineKind::String;
+    }
+}
+
+class OutlineWalk {
+public:
+    OutlineWalk(const vesk_doc* doc, const vesk::SourceMap& map) : doc_(doc), map_(map) {}
+
+    std::vector<OutlineNode> walk() {
+        pushChildren(vesk_doc_root(doc_), kNoParent, 0);
+        while (!pending_.empty()) {
+            Pending next = std::move(pending_.back());
+            pending_.pop_back();
+            visit(std::move(next));
         }
+        markSubtreeEnds();
         return std::move(nodes_);
     }
 
 private:
-    struct Frame {
-        std::uint32_t node;  // kNoParent for the document itself
-        OutlineKind kind;    // Block, List, Table or KeyedTable
-        std::uint64_t count;  // items or rows read
-        std::vector<std::string> columns;
-    };
+    std::string_view text(vesk::Span s) const { return map_.text().substr(s.begin, s.size()); }
 
-    Token nextSkippingTrivia() {
-        Token t = scanner_.next();
-        while (t.type == TokenType::Newline || t.type == TokenType::Comment) t = scanner_.next();
-        return t;
-    }
-
-    std::uint32_t depth() const { return static_cast<std::uint32_t>(frames_.size() - 1); }
-
-    std::uint32_t add(OutlineKind kind, std::string name, const Token& nameToken, const Token& value) {
-        OutlineNode node{kind, frames_.back().node, depth(), std::move(name), {}, nameToken.start, nameToken.end,
-                         nameToken.start, value.end};
-        if (isValueToken(value.type)) node.detail = tokenText(text_, value);
+    std::uint32_t add(OutlineNode node) {
         nodes_.push_back(std::move(node));
         return static_cast<std::uint32_t>(nodes_.size() - 1);
     }
 
-    void close(const Token& bracket) {
-        const std::uint32_t node = frames_.back().node;
-        frames_.pop_back();
-        if (node == kNoParent) return;
-        nodes_[node].close = bracket.start;
-        nodes_[node].end = bracket.end;
+    void visit(Pending p) {
+        const vesk_kind kind = vesk_node_kind(doc_, p.node);
+        OutlineNode node{kindOf(kind), p.parent, p.depth, p.node, std::move(p.name), {}, map_.key(p.node),
+                         map_.value(p.node), map_.entry(p.node)};
+        // Where there is no key, the value stands for it.
+        if (node.key.size() == 0) node.key = node.value;
+        if (kind == VESK_KIND_STRING) node.detail = viewText(vesk_string_get(doc_, p.node));
+        const std::uint32_t at = add(std::move(node));
+        if (kind == VESK_KIND_ROW) addCells(at);
+        else if (kind == VESK_KIND_TABLE || kind == VESK_KIND_KEYED_TABLE) addColumns(at, kind == VESK_KIND_KEYED_TABLE);
+        pushChildren(p.node, at, p.depth + 1);
     }
 
-    void readEntry() {
-        const Token key = nextSkippingTrivia();
-        if (key.type == TokenType::End || key.type == TokenType::CloseBrace) {
-            close(key);
-            return;
-        }
-        readValue(tokenText(text_, key), key, scanner_.next());
-    }
-
-    void readItem() {
-        const Token item = nextSkippingTrivia();
-        if (item.type == TokenType::CloseBracket || item.type == TokenType::End) {
-            close(item);
-            return;
-        }
-        readValue(std::to_string(frames_.back().count++), item, item);
-    }
-
-    // The value `value` named `name`: a string, or a container whose frame
-    // is pushed.
-    void readValue(std::string name, const Token& nameToken, const Token& value) {
-        if (value.type == TokenType::OpenBrace) {
-            const std::uint32_t node = add(OutlineKind::Block, std::move(name), nameToken, value);
-            nodes_[node].open = value.start;
-            frames_.push_back({node, OutlineKind::Block, 0, {}});
-        } else if (value.type == TokenType::OpenBracket) {
-            readBracketed(add(OutlineKind::List, std::move(name), nameToken, value), value);
-        } else {
-            add(OutlineKind::String, std::move(name), nameToken, value);
+    // The header's names, `key` left out, as columns of the table at `at`.
+    void addColumns(std::uint32_t at, bool keyed) {
+        const vesk_node table = nodes_[at].node;
+        const std::vector<vesk::Span> names = map_.cells(table);
+        for (std::size_t i = keyed ? 1 : 0; i < names.size(); ++i) {
+            const std::uint64_t column = i - (keyed ? 1 : 0);
+            const vesk_str name = keyed ? vesk_keyed_table_col_name(doc_, table, column)
+                                        : vesk_table_col_name(doc_, table, column);
+            add({OutlineKind::Column, at, nodes_[at].depth + 1, 0, std::string(viewText(name)),
+                 std::string(viewText(name)), names[i], names[i], names[i]});
         }
     }
 
-    // After `[`: a list, a table or a keyed table, told apart by what comes
-    // first, as the reader tells them.
-    void readBracketed(std::uint32_t node, const Token& open) {
-        nodes_[node].open = open.start;
-        Token first = scanner_.peek();
-        while (first.type == TokenType::Newline || first.type == TokenType::Comment) {
-            scanner_.next();
-            first = scanner_.peek();
+    // The row's cells, its key left out, each under its column's name; the
+    // row's detail is its cells as written.
+    void addCells(std::uint32_t at) {
+        const vesk_node row = nodes_[at].node;
+        const std::vector<vesk::Span> cells = map_.cells(row);
+        const std::size_t first = nodes_[at].parent != kNoParent && nodes_[nodes_[at].parent].kind == OutlineKind::KeyedTable;
+        std::string detail;
+        for (const vesk::Span& cell : cells) {
+            if (!detail.empty()) detail += ' ';
+            detail += text(cell);
         }
-        if (first.type == TokenType::KeyWord) {
-            scanner_.next();
-            nodes_[node].kind = OutlineKind::KeyedTable;
-            frames_.push_back({node, OutlineKind::KeyedTable, 0, {}});
-            for (Token t = scanner_.peek(); t.type == TokenType::Word || t.type == TokenType::Quoted; t = scanner_.peek()) {
-                addColumn(scanner_.next());
+        nodes_[at].detail = std::move(detail);
+        for (std::size_t i = first; i < cells.size(); ++i) {
+            add({OutlineKind::Cell, at, nodes_[at].depth + 1, 0,
+                 std::string(viewText(vesk_row_col_name_at(doc_, row, i - first))),
+                 std::string(viewText(vesk_row_col_value_at(doc_, row, i - first))), cells[i], cells[i], cells[i]});
+        }
+    }
+
+    // Each node's subtree ends at the first node after it no deeper than it:
+    // one pass with a stack of the nodes whose subtree is still open.
+    void markSubtreeEnds() {
+        std::vector<std::uint32_t> open;
+        for (std::uint32_t i = 0; i < nodes_.size(); ++i) {
+            while (!open.empty() && nodes_[open.back()].depth >= nodes_[i].depth) {
+                nodes_[open.back()].subtreeEnd = i;
+                open.pop_back();
             }
-            return;
+            open.push_back(i);
         }
-        if (first.type == TokenType::OpenBrace || first.type == TokenType::OpenBracket) {
-            frames_.push_back({node, OutlineKind::List, 0, {}});
-            return;
-        }
-        std::vector<Token> line = readLine();
-        if (line.size() >= 2) {
-            nodes_[node].kind = OutlineKind::Table;
-            frames_.push_back({node, OutlineKind::Table, 0, {}});
-            for (const Token& t : line) addColumn(t);
-            return;
-        }
-        frames_.push_back({node, OutlineKind::List, 0, {}});
-        if (line.size() == 1) readValue(std::to_string(frames_.back().count++), line[0], line[0]);
+        for (const std::uint32_t i : open) nodes_[i].subtreeEnd = static_cast<std::uint32_t>(nodes_.size());
     }
 
-    void addColumn(const Token& t) {
-        std::string name = tokenText(text_, t);
-        frames_.back().columns.push_back(name);
-        add(OutlineKind::Column, std::move(name), t, t);
+    // The node's children, pushed last first so that the first is visited
+    // next.
+    void pushChildren(vesk_node node, std::uint32_t at, std::uint32_t depth) {
+        const std::size_t from = pending_.size();
+        switch (vesk_node_kind(doc_, node)) {
+            case VESK_KIND_BLOCK:
+                for (std::uint64_t i = 0, n = vesk_map_len(doc_, node); i < n; ++i) {
+                    pending_.push_back({vesk_map_value_at(doc_, node, i), at, depth,
+                                        std::string(viewText(vesk_map_key_at(doc_, node, i)))});
+                }
+                break;
+            case VESK_KIND_ARRAY:
+                for (std::uint64_t i = 0, n = vesk_array_len(doc_, node); i < n; ++i) {
+                    pending_.push_back({vesk_array_get(doc_, node, i), at, depth, std::to_string(i)});
+                }
+                break;
+            case VESK_KIND_TABLE:
+                for (std::uint64_t i = 0, n = vesk_table_row_count(doc_, node); i < n; ++i) {
+                    pending_.push_back({vesk_table_row_at(doc_, node, i), at, depth, std::to_string(i)});
+                }
+                break;
+            case VESK_KIND_KEYED_TABLE:
+                for (std::uint64_t i = 0, n = vesk_keyed_table_row_count(doc_, node); i < n; ++i) {
+                    pending_.push_back({vesk_keyed_table_row_at(doc_, node, i), at, depth,
+                                        std::string(viewText(vesk_keyed_table_row_key_at(doc_, node, i)))});
+                }
+                break;
+            default: break;
+        }
+        std::reverse(pending_.begin() + static_cast<std::ptrdiff_t>(from), pending_.end());
     }
 
-    // The tokens up to the end of the line or a bracket, which is left to
-    // be read.
-    std::vector<Token> readLine() {
-        std::vector<Token> line;
-        for (Token t = scanner_.peek(); t.type != TokenType::Newline && t.type != TokenType::End &&
-                                        t.type != TokenType::CloseBracket && t.type != TokenType::CloseBrace;
-             t = scanner_.peek()) {
-            line.push_back(scanner_.next());
-        }
-        return line;
-    }
-
-    void readRow() {
-        Token t = scanner_.peek();
-        while (t.type == TokenType::Newline || t.type == TokenType::Comment) {
-            scanner_.next();
-            t = scanner_.peek();
-        }
-        if (t.type == TokenType::CloseBracket || t.type == TokenType::End) {
-            close(scanner_.next());
-            return;
-        }
-        const std::vector<Token> cells = readLine();
-        if (cells.empty()) {  // a '}' the reader would have refused
-            close(scanner_.next());
-            return;
-        }
-        Frame& frame = frames_.back();
-        const bool keyed = frame.kind == OutlineKind::KeyedTable;
-        const std::vector<std::string> columns = frame.columns;
-        std::string name = keyed ? tokenText(text_, cells[0]) : std::to_string(frame.count);
-        ++frame.count;
-        const std::uint32_t row = add(OutlineKind::Row, std::move(name), cells.front(), cells.back());
-        nodes_[row].detail.clear();
-        for (const Token& cell : cells) {
-            if (!nodes_[row].detail.empty()) nodes_[row].detail += ' ';
-            nodes_[row].detail.append(text_.substr(cell.start, cell.end - cell.start));
-        }
-        frames_.push_back({row, OutlineKind::Row, 0, {}});
-        for (std::size_t i = keyed ? 1 : 0, c = 0; i < cells.size() && c < columns.size(); ++i, ++c) {
-            add(OutlineKind::Cell, columns[c], cells[i], cells[i]);
-            nodes_.back().detail = tokenText(text_, cells[i]);
-        }
-        frames_.pop_back();
-    }
-
-    std::string_view text_;
-    Scanner scanner_;
-    std::vector<Frame> frames_;
+    const vesk_doc* doc_;
+    const vesk::SourceMap& map_;
+    std::vector<Pending> pending_;
     std::vector<OutlineNode> nodes_;
 };
 
 }  // namespace
 
-std::vector<OutlineNode> outlineOf(std::string_view text) { return OutlineReader(text).read(); }
+std::vector<OutlineNode> outlineOf(const vesk_doc* doc, const vesk::SourceMap& map) {
+    return OutlineWalk(doc, map).walk();
+}
 
 std::string pathOf(const std::vector<OutlineNode>& nodes, std::uint32_t index) {
     std::vector<std::string> parts;

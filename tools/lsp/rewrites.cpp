@@ -4,9 +4,8 @@
 
 #include "commands.h"
 #include "lsp/diagnostics.h"
-#include "lsp/tokens.h"
-#include "node_copy.h"
-#include "query.h"
+#include "lsp/canonical_value.h"
+#include "lsp/sort_splice.h"
 #include "render.h"
 
 namespace vesk_tool::lsp {
@@ -37,25 +36,6 @@ nlohmann::json editBetween(const LineIndex& lines, std::string_view before, std:
             {"newText", after.substr(prefix, after.size() - suffix - prefix)}};
 }
 
-// Past this much indentation a canonical text is not written: a document
-// nested a million levels deep would need terabytes.
-constexpr std::uint64_t kMaxIndentation = std::uint64_t{256} << 20;
-
-// About how many bytes of indentation the canonical text of `text` holds
-// with a unit of `unit` bytes: each line break counted at the depth of
-// brackets where it stands.
-std::uint64_t indentationOf(std::string_view text, std::size_t unit) {
-    std::uint64_t depth = 0, total = 0;
-    Scanner scanner(text);
-    for (Token t = scanner.next(); t.type != TokenType::End; t = scanner.next()) {
-        if (t.type == TokenType::OpenBrace || t.type == TokenType::OpenBracket) ++depth;
-        else if ((t.type == TokenType::CloseBrace || t.type == TokenType::CloseBracket) && depth > 0) --depth;
-        else if (t.type == TokenType::Newline) total += depth * std::max<std::size_t>(unit, 1);
-        if (total > kMaxIndentation) break;
-    }
-    return total;
-}
-
 // The edits from the document's text to `text`, written with line feeds,
 // once its lines end as the document's do.
 nlohmann::json editsTo(const OpenDocument& document, std::string_view text) {
@@ -72,37 +52,6 @@ nlohmann::json editsTo(const OpenDocument& document, std::string_view text) {
     return nlohmann::json::array({editBetween(document.lines(), document.text(), text)});
 }
 
-// Orders the block `block` of `doc` as the whole-document order orders its
-// blocks: its entries are copied into a scratch document, ordered there
-// and copied back. False when the memory runs out midway.
-bool orderBlock(vesk_doc* doc, vesk_node block) {
-    const Doc scratch(vesk_doc_new());
-    if (!scratch) return false;
-    vesk_node root = vesk_doc_root(scratch.get());
-    for (uint64_t i = 0, n = vesk_map_len(doc, block); i < n; ++i) {
-        const vesk_str key = vesk_map_key_at(doc, block, i);
-        const vesk_node copy = copyNode(doc, vesk_map_value_at(doc, block, i), scratch.get());
-        if (!copy || vesk_map_set(scratch.get(), root, key.ptr, key.len, copy) != VESK_OK) return false;
-    }
-    vesk_doc_order(scratch.get());
-    root = vesk_doc_root(scratch.get());
-    while (vesk_map_len(doc, block) > 0) {
-        const vesk_str key = vesk_map_key_at(doc, block, 0);
-        vesk_map_remove(doc, block, key.ptr, key.len);
-    }
-    for (uint64_t i = 0, n = vesk_map_len(scratch.get(), root); i < n; ++i) {
-        const vesk_str key = vesk_map_key_at(scratch.get(), root, i);
-        const vesk_node copy = copyNode(scratch.get(), vesk_map_value_at(scratch.get(), root, i), doc);
-        if (!copy || vesk_map_set(doc, block, key.ptr, key.len, copy) != VESK_OK) return false;
-    }
-    return true;
-}
-
-// A document of its own for an action to edit: the text parsed again.
-Doc freshCopy(const OpenDocument& document) {
-    return Doc(vesk_doc_parse(document.text().data(), document.text().size(), nullptr, nullptr));
-}
-
 bool wantedKind(const std::vector<std::string>& wanted, std::string_view kind) {
     if (wanted.empty()) return true;
     for (const std::string& w : wanted) {
@@ -111,40 +60,29 @@ bool wantedKind(const std::vector<std::string>& wanted, std::string_view kind) {
     return false;
 }
 
-// The workspace edit from the document's text to `sorted` written with the
-// document's own indentation; null when that changes nothing or formatting
-// would refuse the document for its depth.
-nlohmann::json editTo(const OpenDocument& document, const vesk_doc* sorted) {
-    TextOptions ownIndent;
-    ownIndent.indentMode = IndentMode::Keep;
-    const std::string indent = indentFor(ownIndent, document.text());
-    if (indentationOf(document.text(), indent.size()) > kMaxIndentation) return nullptr;
-    const OwnedText text = renderDocument(sorted, indent, document.uri());
-    if (!text) return nullptr;
-    nlohmann::json edits = editsTo(document, text.view());
-    if (edits.empty()) return nullptr;
-    return {{"changes", {{document.uri(), std::move(edits)}}}};
+// The document's own indentation unit, for the blocks written anew.
+std::string ownIndent(const OpenDocument& document) {
+    TextOptions own;
+    own.indentMode = IndentMode::Keep;
+    return indentFor(own, document.text());
 }
 
 // The innermost block whose extent holds `offset`; kNoParent when none.
-// Nodes come parents first, so the last such block is the innermost.
 std::uint32_t blockAt(const std::vector<OutlineNode>& nodes, std::uint64_t offset) {
-    std::uint32_t block = kNoParent;
-    for (std::uint32_t i = 0; i < nodes.size(); ++i) {
-        if (nodes[i].kind == OutlineKind::Block && nodes[i].start <= offset && offset < nodes[i].end) block = i;
-    }
-    return block;
+    return innermost(nodes, [&](const OutlineNode& n) {
+        return n.kind == OutlineKind::Block && holds(n.start(), n.end(), offset);
+    });
 }
 
 }  // namespace
 
-std::optional<nlohmann::json> formatEdits(OpenDocument& document, const std::string& indent, std::string& why) {
+std::optional<nlohmann::json> formatEdits(const OpenDocument& document, const std::string& indent, std::string& why) {
     const vesk_doc* doc = document.parsed();
     if (!doc) {
-        why = document.parseFailure();
+        why = document.parseError() ? document.parseError()->rendered() : "the document cannot be read";
         return std::nullopt;
     }
-    if (indentationOf(document.text(), indent.size()) > kMaxIndentation) {
+    if (tooDeepToIndent(document, indent.size())) {
         why = "the document is nested too deeply to be written with indentation";
         return std::nullopt;
     }
@@ -156,26 +94,16 @@ std::optional<nlohmann::json> formatEdits(OpenDocument& document, const std::str
     return editsTo(document, text.view());
 }
 
-nlohmann::json sortEdit(OpenDocument& document, std::uint64_t offset, std::string_view kind) {
-    if (!document.parsed()) return nullptr;
-    Doc copy = freshCopy(document);
-    if (!copy) return nullptr;
-    if (kind == kSortDocument) {
-        vesk_doc_order(copy.get());
-        return editTo(document, copy.get());
-    }
-    const std::vector<OutlineNode>& nodes = document.outline();
-    const std::uint32_t block = blockAt(nodes, offset);
-    Found found;
-    std::string why;
-    if (kind != kSortBlock || block == kNoParent || !resolve(copy.get(), splitPath(pathOf(nodes, block)), found, why) ||
-        !orderBlock(copy.get(), found.node)) {
-        return nullptr;
-    }
-    return editTo(document, copy.get());
+nlohmann::json sortEdit(const OpenDocument& document, std::uint64_t offset, std::string_view kind) {
+    const bool whole = kind == kSortDocument;
+    const std::uint32_t block = whole ? kNoParent : blockAt(document.outline(), offset);
+    if ((!whole && (kind != kSortBlock || block == kNoParent)) || !document.parsed()) return nullptr;
+    const std::optional<SortSplice> sorted = sortSplice(document, block, whole, ownIndent(document));
+    if (!sorted || sorted->edits.empty()) return nullptr;
+    return {{"changes", {{document.uri(), sorted->edits}}}};
 }
 
-nlohmann::json sortActions(OpenDocument& document, std::uint64_t offset, const std::vector<std::string>& wanted,
+nlohmann::json sortActions(const OpenDocument& document, std::uint64_t offset, const std::vector<std::string>& wanted,
                            bool withEdits) {
     nlohmann::json actions = nlohmann::json::array();
     if (!document.parsed()) return actions;
@@ -193,8 +121,21 @@ nlohmann::json sortActions(OpenDocument& document, std::uint64_t offset, const s
         }
         actions.push_back(std::move(action));
     };
-    if (block != kNoParent) offer("Sort keys of block " + pathOf(nodes, block), kSortBlock);
-    offer("Sort keys of the whole document", kSortDocument);
+    // The title tells when entries that share lines make a block be
+    // written in canonical form rather than moved.
+    if (block != kNoParent && wantedKind(wanted, kSortBlock)) {
+        offer("Sort keys of block " + pathOf(nodes, block) +
+                  (canonicalBlocks(document, block, false) ? " (in canonical form: entries share lines)" : ""),
+              kSortBlock);
+    }
+    if (wantedKind(wanted, kSortDocument)) {
+        const std::size_t canonical = canonicalBlocks(document, kNoParent, true);
+        offer("Sort keys of the whole document" +
+                  (canonical ? " (" + std::to_string(canonical) + " block" + (canonical > 1 ? "s" : "") +
+                                   " in canonical form: entries share lines)"
+                             : std::string()),
+              kSortDocument);
+    }
     return actions;
 }
 

@@ -1,7 +1,7 @@
 // The server's rewrites of a document: formatting, and sorting keys for a
-// code action. Each gives the edits that turn the client's text into the
-// rewritten one: a single edit over the bytes that differ, so the client
-// keeps its cursor, marks and undo steps elsewhere.
+// code action. Formatting gives a single edit over the bytes that differ,
+// so the client keeps its cursor, marks and undo steps elsewhere; sorting
+// moves whole entries (lsp/sort_splice.h).
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -19,7 +19,7 @@ namespace vesk_tool::lsp {
 // canonical). Null, with the reason in `why`, when the text does not parse
 // or is nested so deeply that its indentation alone would take hundreds of
 // megabytes.
-std::optional<nlohmann::json> formatEdits(OpenDocument& document, const std::string& indent, std::string& why);
+std::optional<nlohmann::json> formatEdits(const OpenDocument& document, const std::string& indent, std::string& why);
 
 // The kinds of the two "Sort keys" code actions.
 constexpr std::string_view kSortBlock = "refactor.rewrite";
@@ -27,20 +27,23 @@ constexpr std::string_view kSortDocument = "source.sortKeys";
 
 // The code actions "Sort keys" offer at byte `offset`: the innermost block
 // there, and the whole document, as CodeAction objects; none when the
-// text does not parse. `wanted` filters by the LSP code action kinds (all
+// text does not parse. A title says when blocks are to be written in
+// canonical form, their entries sharing lines. `wanted` filters by the LSP code action kinds (all
 // when empty). With `withEdits`, each carries its edit (sortEdit), and one
 // whose edit would be null is left out; without, each carries in `data`
 // the document's uri and version and the offset, for the client to ask
 // for the edit when the action is chosen (codeAction/resolve), as sorting
 // a large document takes a while.
-nlohmann::json sortActions(OpenDocument& document, std::uint64_t offset, const std::vector<std::string>& wanted,
+nlohmann::json sortActions(const OpenDocument& document, std::uint64_t offset, const std::vector<std::string>& wanted,
                            bool withEdits);
 
-// The WorkspaceEdit of the action of `kind` at `offset`: the block or the
-// document ordered as `vesk sort` orders them (strings before containers,
-// then by key) and written in canonical form with the document's own
-// indentation. Null when that changes nothing, when there is no block
-// there, or when formatting would refuse the document for its depth.
-nlohmann::json sortEdit(OpenDocument& document, std::uint64_t offset, std::string_view kind);
+// The WorkspaceEdit of the action of `kind` at `offset`: the block, or
+// every block of the document, ordered as `vesk sort` orders them (strings
+// before containers, then by key) by moving their entries with their own
+// comment lines; a block whose entries share lines is written in canonical
+// form with the document's own indentation. Null when that changes
+// nothing, when there is no block there, or when the document is too deep
+// to indent.
+nlohmann::json sortEdit(const OpenDocument& document, std::uint64_t offset, std::string_view kind);
 
 }  // namespace vesk_tool::lsp

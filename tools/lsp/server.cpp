@@ -10,7 +10,12 @@
 #include "lsp/diagnostics.h"
 #include "lsp/message_io.h"
 #include "lsp/open_document.h"
+#include "lsp/range_format.h"
+#include "lsp/refusal.h"
+#include "lsp/rename.h"
 #include "lsp/rewrites.h"
+#include "lsp/selection.h"
+#include "lsp/semantic_tokens.h"
 #include "lsp/views.h"
 
 namespace vesk_tool::lsp {
@@ -26,6 +31,7 @@ constexpr int kMethodNotFound = -32601;
 constexpr int kInvalidParams = -32602;
 constexpr int kInternalError = -32603;
 constexpr int kServerNotInitialized = -32002;
+constexpr int kRequestFailed = -32803;
 
 // A request's parameters lack what its method needs.
 struct BadParams : std::runtime_error {
@@ -140,14 +146,32 @@ private:
                 shutDown_ = true;
                 respond(id, nullptr);
             } else if (method == "textDocument/formatting") respond(id, format(params));
+            else if (method == "textDocument/rangeFormatting") respond(id, formatRange(params));
             else if (method == "textDocument/documentSymbol") respondText(id, documentSymbols(document(params)));
             else if (method == "textDocument/foldingRange") respond(id, foldingRanges(document(params), foldingLimit_));
             else if (method == "textDocument/hover") {
                 OpenDocument& doc = document(params);
                 respond(id, hoverAt(doc, doc.lines().offsetOf(positionMember(params, "position"))));
+            } else if (method == "textDocument/selectionRange") respondText(id, selectionRanges(params));
+            else if (method == "textDocument/semanticTokens/full") {
+                respond(id, semanticTokens(document(params), 0, UINT64_MAX));
+            } else if (method == "textDocument/semanticTokens/range") {
+                OpenDocument& doc = document(params);
+                const json& range = member(params, "range");
+                respond(id, semanticTokens(doc, doc.lines().offsetOf(positionMember(range, "start")),
+                                           doc.lines().offsetOf(positionMember(range, "end"))));
+            } else if (method == "textDocument/prepareRename") {
+                const OpenDocument& doc = document(params);
+                respond(id, prepareRename(doc, doc.lines().offsetOf(positionMember(params, "position"))));
+            } else if (method == "textDocument/rename") {
+                const OpenDocument& doc = document(params);
+                respond(id, renameEdit(doc, doc.lines().offsetOf(positionMember(params, "position")),
+                                       stringMember(params, "newName")));
             } else if (method == "textDocument/codeAction") respond(id, codeActions(params));
             else if (method == "codeAction/resolve") respond(id, resolveAction(params));
             else respondError(id, kMethodNotFound, "unknown method '" + method + "'");
+        } catch (const Refusal& e) {
+            respondError(id, kRequestFailed, e.what());
         } catch (const BadParams& e) {
             respondError(id, kInvalidParams, e.what());
         } catch (const json::exception& e) {
@@ -195,9 +219,13 @@ private:
                  {{"positionEncoding", encoding_ == Encoding::Utf8 ? "utf-8" : "utf-16"},
                   {"textDocumentSync", {{"openClose", true}, {"change", 1}}},
                   {"documentFormattingProvider", true},
+                  {"documentRangeFormattingProvider", true},
                   {"documentSymbolProvider", true},
                   {"foldingRangeProvider", true},
                   {"hoverProvider", true},
+                  {"selectionRangeProvider", true},
+                  {"renameProvider", {{"prepareProvider", true}}},
+                  {"semanticTokensProvider", {{"legend", semanticTokensLegend()}, {"full", true}, {"range", true}}},
                   {"codeActionProvider", {{"codeActionKinds", {kSortBlock, kSortDocument}}, {"resolveProvider", true}}}}},
                 {"serverInfo", {{"name", "vesk"}, {"version", VESK_VERSION}}}};
     }
@@ -241,23 +269,57 @@ private:
         if (documents_.erase(uri)) notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}});
     }
 
-    void publish(OpenDocument& doc) {
+    void publish(const OpenDocument& doc) {
         notify("textDocument/publishDiagnostics",
-               {{"uri", doc.uri()}, {"version", doc.version()}, {"diagnostics", diagnosticsOf(doc.text(), doc.lines())}});
+               {{"uri", doc.uri()}, {"version", doc.version()}, {"diagnostics", diagnosticsOf(doc)}});
+    }
+
+    // The indentation unit the client's FormattingOptions ask for.
+    static std::string indentUnit(const json& params) {
+        const json& options = member(params, "options");
+        const bool spaces = member(options, "insertSpaces").get<bool>();
+        const std::uint32_t width = std::min<std::uint32_t>(numberMember(options, "tabSize"), 16);
+        return spaces ? std::string(width, ' ') : "\t";
+    }
+
+    json formatRange(const json& params) {
+        const OpenDocument& doc = document(params);
+        const json& range = member(params, "range");
+        std::vector<std::string> kept;
+        json edits = rangeFormatEdits(doc, doc.lines().offsetOf(positionMember(range, "start")),
+                                      doc.lines().offsetOf(positionMember(range, "end")), indentUnit(params), kept);
+        if (!kept.empty()) {
+            std::string paths;
+            for (const std::string& path : kept) paths += (paths.empty() ? "" : ", ") + path;
+            notify("window/showMessage",
+                   {{"type", 3}, {"message", "vesk: left as written, as formatting would lose a comment in: " + paths}});
+        }
+        return edits;
     }
 
     json format(const json& params) {
         OpenDocument& doc = document(params);
-        const json& options = member(params, "options");
-        const bool spaces = member(options, "insertSpaces").get<bool>();
-        const std::uint32_t width = std::min<std::uint32_t>(numberMember(options, "tabSize"), 16);
         std::string why;
-        std::optional<json> edits = formatEdits(doc, spaces ? std::string(width, ' ') : "\t", why);
+        std::optional<json> edits = formatEdits(doc, indentUnit(params), why);
         if (edits) return std::move(*edits);
         // The first line of the rendered error: its position and message.
         notify("window/showMessage",
                {{"type", 2}, {"message", "vesk: not formatted: " + why.substr(0, why.find('\n'))}});
         return nullptr;
+    }
+
+    // SelectionRange[] as JSON text, one for each position asked for.
+    std::string selectionRanges(const json& params) {
+        const OpenDocument& doc = document(params);
+        const json& positions = member(params, "positions");
+        if (!positions.is_array()) throw BadParams("'positions' is not an array");
+        std::string out = "[";
+        for (const json& position : positions) {
+            if (out.size() > 1) out += ',';
+            out += selectionRange(doc, doc.lines().offsetOf({numberMember(position, "line"), numberMember(position, "character")}));
+        }
+        out += ']';
+        return out;
     }
 
     json codeActions(const json& params) {

@@ -1,10 +1,10 @@
 #include "lsp/views.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "lsp/diagnostics.h"
-#include "query.h"
+#include "lsp/json_text.h"
+#include "input.h"
 
 namespace vesk_tool::lsp {
 
@@ -72,58 +72,18 @@ std::string markdownCode(std::string_view text) {
     return fence + std::string(text) + close;
 }
 
-// The comment the library keeps for the node at `path`: a row's, or any
-// other value's; none for cells and columns.
-std::string commentAt(const vesk_doc* doc, const std::string& path, OutlineKind kind) {
-    if (kind == OutlineKind::Cell || kind == OutlineKind::Column) return {};
-    Found found;
-    std::string why;
-    if (!resolve(doc, splitPath(path), found, why) || found.isCell) return {};
-    const vesk_str comment = kind == OutlineKind::Row ? vesk_row_comment_get(doc, found.node)
-                                                      : vesk_node_comment_get(doc, found.node);
+// The comment the library keeps for the node: a row's, or any other
+// value's; none for cells and columns, which are no nodes.
+std::string commentOf(const vesk_doc* doc, const OutlineNode& node) {
+    if (node.node == 0) return {};
+    const vesk_str comment = node.kind == OutlineKind::Row ? vesk_row_comment_get(doc, node.node)
+                                                           : vesk_node_comment_get(doc, node.node);
     return std::string(viewText(comment));
-}
-
-// Appends `text` as a JSON string: plain ASCII as it is, anything else
-// through the JSON library's escaping (U+FFFD for bytes that are not UTF-8).
-void appendJsonText(std::string& out, std::string_view text) {
-    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
-    });
-    if (!plain) {
-        out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        return;
-    }
-    out += '"';
-    out += text;
-    out += '"';
-}
-
-void appendNumber(std::string& out, std::uint32_t n) {
-    char digits[10];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
-    out.append(digits, end);
-}
-
-void appendPosition(std::string& out, Position p) {
-    out += "{\"line\":";
-    appendNumber(out, p.line);
-    out += ",\"character\":";
-    appendNumber(out, p.character);
-    out += '}';
-}
-
-void appendRange(std::string& out, const LineIndex& lines, std::uint64_t start, std::uint64_t end) {
-    out += "{\"start\":";
-    appendPosition(out, lines.positionOf(start));
-    out += ",\"end\":";
-    appendPosition(out, lines.positionOf(end));
-    out += '}';
 }
 
 }  // namespace
 
-std::string documentSymbols(OpenDocument& document) {
+std::string documentSymbols(const OpenDocument& document) {
     const std::vector<OutlineNode>& nodes = document.outline();
     const LineIndex& lines = document.lines();
     // Written as JSON text straight away, in document order: a document's
@@ -157,9 +117,9 @@ std::string documentSymbols(OpenDocument& document) {
         out += ",\"kind\":";
         appendNumber(out, static_cast<std::uint32_t>(symbolKind(nodes, node)));
         out += ",\"range\":";
-        appendRange(out, lines, node.start, node.end);
+        appendRange(out, lines, node.start(), node.end());
         out += ",\"selectionRange\":";
-        appendRange(out, lines, node.nameStart, node.nameEnd);
+        appendRange(out, lines, node.key.begin, node.key.end);
         if (!node.detail.empty()) {
             out += ",\"detail\":";
             appendJsonText(out, node.detail);
@@ -171,8 +131,9 @@ std::string documentSymbols(OpenDocument& document) {
     return out;
 }
 
-nlohmann::json foldingRanges(OpenDocument& document, std::uint64_t limit) {
+nlohmann::json foldingRanges(const OpenDocument& document, std::uint64_t limit) {
     const LineIndex& lines = document.lines();
+    const vesk::SourceMap& map = document.map();
     nlohmann::json ranges = nlohmann::json::array();
     const auto add = [&](std::uint32_t first, std::uint32_t last, const char* kind) {
         if (last <= first || ranges.size() >= limit) return;
@@ -181,41 +142,33 @@ nlohmann::json foldingRanges(OpenDocument& document, std::uint64_t limit) {
         ranges.push_back(std::move(range));
     };
     for (const OutlineNode& node : document.outline()) {
-        if (node.kind != OutlineKind::Block && node.kind != OutlineKind::List && node.kind != OutlineKind::Table &&
-            node.kind != OutlineKind::KeyedTable) {
-            continue;
-        }
-        const std::uint32_t closeLine = lines.lineOf(node.close);
-        const std::string_view before = lines.line(closeLine).substr(0, node.close - lines.lineStart(closeLine));
-        const bool startsLine = before.find_first_not_of(" \t") == std::string_view::npos;
-        add(lines.lineOf(node.open), startsLine && closeLine > 0 ? closeLine - 1 : closeLine, nullptr);
+        if (!isContainer(node.kind)) continue;
+        const std::uint64_t close = node.value.end - 1;
+        const std::uint32_t closeLine = lines.lineOf(close);
+        const bool startsLine = map.blank({map.lineAt(close).begin, close});
+        add(lines.lineOf(node.value.begin), startsLine && closeLine > 0 ? closeLine - 1 : closeLine, nullptr);
     }
-    std::uint32_t runStart = 0, runLength = 0;
-    for (std::uint32_t line = 0; line <= lines.lineCount(); ++line) {
-        bool comment = false;
-        if (line < lines.lineCount()) {
-            const std::string_view text = lines.line(line);
-            const std::size_t first = text.find_first_not_of(" \t");
-            comment = first != std::string_view::npos && text[first] == '#';
-        }
-        if (comment) {
-            if (runLength++ == 0) runStart = line;
+    // Comment lines of their own, on lines one after another.
+    std::uint32_t runStart = 0, runLast = 0, runLength = 0;
+    for (const vesk::CommentLine& comment : map.comments()) {
+        if (comment.trailing) continue;
+        const std::uint32_t line = lines.lineOf(comment.begin);
+        if (runLength > 0 && line == runLast + 1) {
+            ++runLength;
         } else {
-            if (runLength >= 2) add(runStart, runStart + runLength - 1, "comment");
-            runLength = 0;
+            if (runLength >= 2) add(runStart, runLast, "comment");
+            runStart = line;
+            runLength = 1;
         }
+        runLast = line;
     }
+    if (runLength >= 2) add(runStart, runLast, "comment");
     return ranges;
 }
 
-nlohmann::json hoverAt(OpenDocument& document, std::uint64_t offset) {
+nlohmann::json hoverAt(const OpenDocument& document, std::uint64_t offset) {
     const std::vector<OutlineNode>& nodes = document.outline();
-    // Parents come first, so the last node whose extent holds the offset is
-    // the innermost.
-    std::uint32_t at = kNoParent;
-    for (std::uint32_t i = 0; i < nodes.size(); ++i) {
-        if (nodes[i].start <= offset && offset <= nodes[i].end) at = i;
-    }
+    const std::uint32_t at = innermost(nodes, [&](const OutlineNode& n) { return holds(n.start(), n.end(), offset); });
     if (at == kNoParent) return nullptr;
     const OutlineNode& node = nodes[at];
     std::string value;
@@ -223,11 +176,11 @@ nlohmann::json hoverAt(OpenDocument& document, std::uint64_t offset) {
         value = markdownCode(pathOf(nodes, node.parent)) + " column " + markdownCode(node.name);
     } else {
         value = markdownCode(pathOf(nodes, at)) + " " + std::string(kindName(node.kind));
-        const std::string comment = commentAt(document.parsed(), pathOf(nodes, at), node.kind);
+        const std::string comment = commentOf(document.parsed(), node);
         if (!comment.empty()) value += "\n\n" + markdownText(comment);
     }
     return {{"contents", {{"kind", "markdown"}, {"value", value}}},
-            {"range", rangeOf(document.lines(), node.nameStart, node.nameEnd)}};
+            {"range", rangeOf(document.lines(), node.key.begin, node.key.end)}};
 }
 
 }  // namespace vesk_tool::lsp

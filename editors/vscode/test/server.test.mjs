@@ -170,6 +170,41 @@ test('formatting: the client chooses the indentation; line endings are kept', as
   });
 });
 
+test('range formatting: only the entries the range touches, each in its place', async (t) => {
+  const text = 'a   1\nb {\n  # keep me\n    c    2\n      d [\n x\n   ]\n}\ne    3\n';
+  const tabs = { tabSize: 4, insertSpaces: false };
+  const cases = [
+    { name: 'a cursor on an entry in a block', text, from: [3, 6], to: [3, 6],
+      want: 'a   1\nb {\n  # keep me\n    c 2\n      d [\n x\n   ]\n}\ne    3\n' },
+    { name: 'two top entries, comments inside kept', text, from: [0, 0], to: [1, 1],
+      want: 'a 1\nb {\n\t# keep me\n\tc 2\n\n\td [\n\t\tx\n\t]\n}\ne    3\n' },
+    { name: 'a list inside a block, indented as it stands', text, from: [4, 6], to: [4, 7],
+      want: 'a   1\nb {\n  # keep me\n    c    2\n      d [\n      \tx\n      ]\n}\ne    3\n' },
+    { name: 'CR LF', text: 'k {\r\n x  1\r\n}\r\n', from: [0, 0], to: [0, 0], want: 'k {\r\n\tx 1\r\n}\r\n' },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const server = await start();
+      await server.open(c.text);
+      const edits = await server.request(protocol.DocumentRangeFormattingRequest.type, { options: tabs,
+        range: { start: { line: c.from[0], character: c.from[1] }, end: { line: c.to[0], character: c.to[1] } } });
+      assert.equal(apply(c.text, edits), c.want);
+      await server.stop();
+    });
+  }
+  await t.test('an entry whose comment the canonical form would drop is left, and said so', async () => {
+    const server = await start();
+    const dropping = 'x { # on the bracket\n  y    1\n}\nz    2\n';
+    await server.open(dropping);
+    const edits = await server.request(protocol.DocumentRangeFormattingRequest.type, { options: tabs,
+      range: { start: { line: 0, character: 0 }, end: { line: 3, character: 0 } } });
+    assert.equal(apply(dropping, edits), 'x { # on the bracket\n  y    1\n}\nz 2\n');
+    while (server.messages.length === 0) await new Promise((r) => setTimeout(r, 5));
+    assert.equal(server.messages[0].message, 'vesk: left as written, as formatting would lose a comment in: x');
+    await server.stop();
+  });
+});
+
 test('document symbols: the nested outline', async () => {
   const server = await start();
   await server.open(sample);
@@ -219,6 +254,89 @@ test('hover: the path vesk get takes, the kind and the comment', async (t) => {
   await server.stop();
 });
 
+// A range as "line:character-line:character", to compare chains at a glance.
+const at = (r) => `${r.start.line}:${r.start.character}-${r.end.line}:${r.end.character}`;
+
+test('selection ranges: token, entry, entry with its comment, container, up to the document', async () => {
+  const server = await start();
+  await server.open(sample);
+  const chains = await server.request(protocol.SelectionRangeRequest.type, { positions: [
+    { line: 5, character: 3 }, { line: 13, character: 6 }, { line: 4, character: 4 }, { line: 7, character: 9 }] });
+  const flat = (s) => (s ? [at(s.range), ...flat(s.parent)] : []);
+  assert.deepEqual(chains.map(flat), [
+    // fallback: its key, key and value, with its comment line, the block's braces, the block's entry
+    ['5:1-5:9', '5:1-5:13', '4:1-5:13', '2:9-6:1', '2:0-6:1', '0:0-20:0'],
+    // a table cell: the cell, its row, the table, its entry
+    ['13:5-13:10', '13:1-13:10', '11:6-14:1', '11:0-14:1', '0:0-20:0'],
+    // on the comment: the comment, then its entry with it
+    ['4:1-4:12', '4:1-5:13', '2:9-6:1', '2:0-6:1', '0:0-20:0'],
+    // an opening bracket: the bracket, the list, its entry
+    ['7:9-7:10', '7:9-10:1', '7:0-10:1', '0:0-20:0'],
+  ]);
+  await server.stop();
+});
+
+test('semantic tokens: keys, values, comments, names, row keys and cells, full and by range', async () => {
+  const server = await start();
+  const { legend } = server.init.capabilities.semanticTokensProvider;
+  await server.open(sample);
+  // Five numbers a token, line and start relative to the token before.
+  const decode = ({ data }) => {
+    const out = [];
+    for (let i = 0, line = 0, character = 0; i < data.length; i += 5) {
+      character = data[i] === 0 ? character + data[i + 1] : data[i + 1];
+      line += data[i];
+      out.push([line, character, data[i + 2], legend.tokenTypes[data[i + 3]]]);
+    }
+    return out;
+  };
+  const full = decode(await server.request(protocol.SemanticTokensRequest.type, {}));
+  assert.deepEqual(full, [
+    [0, 0, 13, 'comment'], [1, 0, 4, 'property'], [1, 5, 15, 'string'],
+    [2, 0, 8, 'property'], [2, 11, 9, 'comment'], [3, 1, 7, 'property'], [3, 9, 3, 'string'],
+    [4, 1, 11, 'comment'], [5, 1, 8, 'property'], [5, 10, 3, 'string'],
+    [7, 0, 8, 'property'], [8, 1, 5, 'string'], [9, 1, 13, 'string'],
+    [11, 0, 5, 'property'], [12, 1, 4, 'type'], [12, 6, 4, 'type'], [13, 1, 3, 'string'], [13, 5, 5, 'string'],
+    [15, 0, 6, 'property'], [16, 1, 3, 'keyword'], [16, 5, 5, 'type'],
+    [17, 1, 4, 'enumMember'], [17, 6, 3, 'string'], [18, 1, 3, 'enumMember'], [18, 5, 5, 'string'],
+  ]);
+  const range = decode(await server.request(protocol.SemanticTokensRangeRequest.type,
+    { range: { start: { line: 16, character: 0 }, end: { line: 17, character: 5 } } }));
+  assert.deepEqual(range, full.filter(([line]) => line === 16 || line === 17).slice(0, 3));
+  await server.stop();
+});
+
+test('rename: one key token, quoted only when it must be; refused on no key or a taken one', async (t) => {
+  const server = await start();
+  assert.deepEqual(server.init.capabilities.renameProvider, { prepareProvider: true });
+  await server.open(sample);
+  const renames = [
+    { name: 'a block key, to words', at: { line: 5, character: 3 }, to: 'spare host', want: ['5:1-5:9', '"spare host"'] },
+    { name: 'a keyed row key', at: { line: 18, character: 1 }, to: 'team', want: ['18:1-18:4', 'team'] },
+    { name: 'a top key, to the word a header takes', at: { line: 1, character: 4 }, to: 'key', want: ['1:0-1:4', '"key"'] },
+    { name: 'a key taken in its block', at: { line: 3, character: 2 }, to: 'fallback', error: "'fallback' is already a key of this block" },
+    { name: 'a row key taken in its table', at: { line: 17, character: 2 }, to: 'pro', error: "'pro' is already a key of this keyed table" },
+    { name: 'a value', at: { line: 3, character: 10 }, to: 'x', error: 'there is no key to rename here' },
+    { name: 'a plain table row', at: { line: 13, character: 1 }, to: 'x', error: 'there is no key to rename here' },
+  ];
+  for (const c of renames) {
+    await t.test(c.name, async () => {
+      const request = server.request(protocol.RenameRequest.type, { position: c.at, newName: c.to });
+      if (c.error) {
+        await assert.rejects(request, { code: -32803, message: c.error });
+        return;
+      }
+      const edits = (await request).changes[uri];
+      assert.deepEqual(edits.map((e) => [at(e.range), e.newText]), [c.want]);
+    });
+  }
+  const prepared = await server.request(protocol.PrepareRenameRequest.type, { position: { line: 5, character: 9 } });
+  assert.deepEqual([at(prepared.range), prepared.placeholder], ['5:1-5:9', 'fallback']);
+  await assert.rejects(server.request(protocol.PrepareRenameRequest.type, { position: { line: 0, character: 3 } }),
+    { code: -32803 });
+  await server.stop();
+});
+
 test('code action: sort keys of the block under the cursor and of the document', async () => {
   const server = await start();
   const text = 'z 1\n\nb {\n\ty {\n\t\tq 1\n\t\tp 2\n\t}\n\tx 3\n}\na 0\n';
@@ -228,12 +346,43 @@ test('code action: sort keys of the block under the cursor and of the document',
   const result = Object.fromEntries(actions.map((a) => [a.kind, apply(text, a.edit.changes[uri])]));
   assert.deepEqual(actions.map((a) => a.title), ['Sort keys of block b.y', 'Sort keys of the whole document']);
   assert.equal(result['refactor.rewrite'], 'z 1\n\nb {\n\ty {\n\t\tp 2\n\t\tq 1\n\t}\n\tx 3\n}\na 0\n');
-  assert.equal(result['source.sortKeys'], 'a 0\nz 1\n\nb {\n\tx 3\n\n\ty {\n\t\tp 2\n\t\tq 1\n\t}\n}\n');
+  // Entries move as their lines; the blank line between the first two stays.
+  assert.equal(result['source.sortKeys'], 'a 0\n\nz 1\nb {\n\tx 3\n\ty {\n\t\tp 2\n\t\tq 1\n\t}\n}\n');
   const only = await server.request(protocol.CodeActionRequest.type, {
     range: { start: { line: 0, character: 0 }, end: { line: 0, character: 0 } },
     context: { diagnostics: [], only: ['source'] } });
   assert.deepEqual(only.map((a) => a.kind), ['source.sortKeys']);
   await server.stop();
+});
+
+test('code action: sorting moves whole entries with their own comments, each entry\'s bytes kept', async (t) => {
+  const sortAt = async (server, text, line) => {
+    await server.open(text);
+    const actions = await server.request(protocol.CodeActionRequest.type, {
+      range: { start: { line, character: 1 }, end: { line, character: 1 } }, context: { diagnostics: [] } });
+    return actions.map((a) => [a.title, apply(text, a.edit.changes[uri])]);
+  };
+  await t.test('a comment apart from its entry stays; a last line without a break moves with one', async () => {
+    const server = await start();
+    const text = "# banner, apart\n\n# zeta's own\nzeta 1   # after zeta\nalpha {\n\t# keep\n\tc 3\n\tb 2\n}\nmid 2";
+    assert.deepEqual(await sortAt(server, text, 6), [
+      ['Sort keys of block alpha',
+        "# banner, apart\n\n# zeta's own\nzeta 1   # after zeta\nalpha {\n\tb 2\n\t# keep\n\tc 3\n}\nmid 2"],
+      ['Sort keys of the whole document',
+        "# banner, apart\n\nmid 2\n# zeta's own\nzeta 1   # after zeta\nalpha {\n\tb 2\n\t# keep\n\tc 3\n}"],
+    ]);
+    await server.stop();
+  });
+  await t.test('entries that share a line: the block in canonical form, as the title says', async () => {
+    const server = await start();
+    const text = 'k {\n\tb 1 a 2\n}\nz {\n\ty 1 x 2 }\n';
+    assert.deepEqual(await sortAt(server, text, 1), [
+      ['Sort keys of block k (in canonical form: entries share lines)', 'k {\n\ta 2\n\tb 1\n}\nz {\n\ty 1 x 2 }\n'],
+      ['Sort keys of the whole document (2 blocks in canonical form: entries share lines)',
+        'k {\n\ta 2\n\tb 1\n}\nz {\n\tx 2\n\ty 1\n}\n'],
+    ]);
+    await server.stop();
+  });
 });
 
 test('code action: the edit comes when asked for, from a client that resolves', async () => {

@@ -1,5 +1,6 @@
 #include "doc_digest.h"
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -9,31 +10,38 @@ namespace vesk_tool {
 
 namespace {
 
-// FNV-1a over bytes, with each text's length first so that no two lists
-// of texts run together alike.
+// Each number and each text's hash (with its length, so that no two lists
+// of texts run together alike) is mixed into the running hash in order.
+// The texts are hashed a word at a time by the standard library: a byte at
+// a time took half of the instructions of set -w on a 4 MB configuration.
 class Hash {
 public:
-    void number(std::uint64_t n) {
-        for (int i = 0; i < 8; ++i) byte(static_cast<unsigned char>(n >> (8 * i)));
-    }
+    void number(std::uint64_t n) { h_ = mix(h_ ^ n); }
     void text(std::string_view s) {
         number(s.size());
-        for (char c : s) byte(static_cast<unsigned char>(c));
+        number(std::hash<std::string_view>{}(s));
     }
     std::uint64_t value() const { return h_; }
 
 private:
-    void byte(unsigned char b) { h_ = (h_ ^ b) * 0x100000001b3ULL; }
-    std::uint64_t h_ = 0xcbf29ce484222325ULL;
+    // A finaliser of MurmurHash3: every bit of the input moves the output.
+    static std::uint64_t mix(std::uint64_t x) {
+        x = (x ^ (x >> 33)) * 0xff51afd7ed558ccdULL;
+        x = (x ^ (x >> 33)) * 0xc4ceb9fe1a85ec53ULL;
+        return x ^ (x >> 33);
+    }
+    std::uint64_t h_ = 0x9e3779b97f4a7c15ULL;
 };
 
 }  // namespace
 
-std::uint64_t digestOf(const vesk_doc* doc) {
+std::uint64_t digestOf(const vesk_doc* doc) { return digestOf(doc, vesk_doc_root(doc)); }
+
+std::uint64_t digestOf(const vesk_doc* doc, vesk_node node) {
     Hash hash;
     // Pre-order: a node's own parts, then its children, first child first
     // (pushed last).
-    std::vector<vesk_node> stack{vesk_doc_root(doc)};
+    std::vector<vesk_node> stack{node};
     std::vector<vesk_node> children;
     while (!stack.empty()) {
         const vesk_node h = stack.back();

@@ -15,4 +15,7 @@ namespace vesk_tool {
 // stack, so deep documents need no deep recursion. Throws std::bad_alloc.
 std::uint64_t digestOf(const vesk_doc* doc);
 
+// The same of one node and everything below it.
+std::uint64_t digestOf(const vesk_doc* doc, vesk_node node);
+
 }  // namespace vesk_tool

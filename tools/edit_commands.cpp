@@ -14,6 +14,7 @@
 #include "input.h"
 #include "parse_failure.h"
 #include "path_edit.h"
+#include "platform.h"
 #include "query.h"
 #include "render.h"
 #include "splice.h"
@@ -147,7 +148,7 @@ bool loadMapped(const EditOptions& options, Source& source, Edited& edited) {
     try {
         edited.map = vesk::readSourceMap(source.text);
     } catch (const std::length_error&) {
-        reportError(source.name, "too large to edit in place (4 GiB or more); --canonical rewrites it whole");
+        reportError(source.name, "too large to edit in place (1 GiB or more); --canonical rewrites it whole");
         return false;
     } catch (const std::exception&) {
         // A parse error (or the lack of memory) is reported by the parse.
@@ -195,13 +196,19 @@ void warnDropped(const Source& source, const std::vector<std::uint64_t>& offsets
 
 // The spliced text of an edit: the splices are applied once the document
 // and the map are let go of, and the text is then checked against the
-// digest of the edited document, with the edited container written anew
-// as the retry.
+// edited document: the edited container's value read alone, or the whole
+// text where the container is the root; the container written anew is the
+// retry.
 int emitEdit(Source& source, Edited& edited, EditSplicer& splicer, std::vector<Splice> splices,
              const EditOptions& options, const std::string& edit) {
     warnDropped(source, splicer.droppedComments());
     SplicedText spliced;
-    spliced.expected = digestOf(edited.doc.get());
+    if (const auto region = splicer.region(edited.doc.get(), splices)) {
+        spliced.region = region->first;
+        spliced.expected = region->second;
+    } else {
+        spliced.expected = digestOf(edited.doc.get());
+    }
     spliced.edit = edit + " " + options.path;
     spliced.retry = splicer.retry(edited.doc.get(), splices, source.name);
     if (spliced.retry) {
@@ -212,8 +219,9 @@ int emitEdit(Source& source, Edited& edited, EditSplicer& splicer, std::vector<S
         }
     }
     edited.doc.reset();
-    spliced.text = applySplices(source.text, std::move(splices));
     edited.map = vesk::SourceMap();
+    giveBackFreedMemory();
+    spliced.text = applySplices(source.text, std::move(splices));
     return emitSpliced(source, std::move(spliced), options.write);
 }
 

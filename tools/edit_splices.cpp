@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "doc_digest.h"
 #include "entry_lines.h"
 #include "input.h"
 #include "query.h"
@@ -258,6 +259,29 @@ vesk_node EditSplicer::container() const {
 
 unsigned EditSplicer::containerLine() const {
     return vesk::positionAt(map_.text(), map_.value(container()).begin).line;
+}
+
+std::optional<std::pair<Span, std::uint64_t>> EditSplicer::region(const vesk_doc* doc,
+                                                                   const std::vector<Splice>& splices) const {
+    const vesk_node node = container();
+    if (node == nodes_[0]) return std::nullopt;
+    // The container as the edited document has it: found again by its
+    // path, since removing a column puts a new table in its place.
+    const std::size_t depth = static_cast<std::size_t>(std::find(nodes_.begin(), nodes_.end(), node) - nodes_.begin());
+    Found found;
+    std::string why;
+    if (!resolve(doc, std::vector<std::string>(path_.begin(), path_.begin() + static_cast<std::ptrdiff_t>(depth)), found,
+                 why) || found.isCell) {
+        return std::nullopt;
+    }
+    Span span = map_.value(node);
+    // Read alone only where every splice lies inside the value; a splice
+    // at its edge could join it to what stands around it.
+    for (const Splice& s : splices) {
+        if (s.begin <= span.begin || s.end >= span.end) return std::nullopt;
+    }
+    for (const Splice& s : splices) span.end += s.bytes.size() - (s.end - s.begin);
+    return std::make_pair(span, digestOf(doc, found.node));
 }
 
 std::optional<Splice> EditSplicer::retry(const vesk_doc* doc, const std::vector<Splice>& splices,

@@ -43,6 +43,11 @@ public:
     std::optional<Splice> retry(const vesk_doc* doc, const std::vector<Splice>& splices, std::string_view name);
     // The line of that container, for the note that it was written anew.
     unsigned containerLine() const;
+    // The span of that container's value in the text the splices give, and
+    // the digest of the container in the edited `doc`: what the new text
+    // is read back by. None when the container is the root.
+    std::optional<std::pair<vesk::Span, std::uint64_t>> region(const vesk_doc* doc,
+                                                               const std::vector<Splice>& splices) const;
 
     // Where the comment lines start that the splices drop, as they write
     // anew what held them: for warnings.

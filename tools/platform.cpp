@@ -5,8 +5,17 @@
 #include <shellapi.h>
 #include <cstdlib>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace vesk_tool {
+
+void giveBackFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 #ifdef _WIN32
 

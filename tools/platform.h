@@ -28,6 +28,11 @@ std::string utf8Name(const std::filesystem::path& path);
 // it is lost); elsewhere argv's own bytes.
 std::vector<std::string> utf8Arguments(int argc, char** argv);
 
+// Gives the freed memory of the heap back to the system (glibc, which keeps
+// a freed block below one still in use; elsewhere nothing to do): an edit
+// frees its document before it makes the new text.
+void giveBackFreedMemory();
+
 // Makes the console show the UTF-8 the tool writes, for as long as the
 // process runs (Windows; elsewhere nothing to do).
 void useUtf8Console();

@@ -11,18 +11,26 @@ namespace vesk_tool {
 
 namespace {
 
-bool readsBack(const std::string& text, std::uint64_t expected) {
-    const Doc doc(vesk_doc_parse(text.data(), text.size(), nullptr, nullptr));
-    return doc && digestOf(doc.get()) == expected;
+bool readsBack(const SplicedText& spliced) {
+    if (!spliced.region) {
+        const Doc doc(vesk_doc_parse(spliced.text.data(), spliced.text.size(), nullptr, nullptr));
+        return doc && digestOf(doc.get()) == spliced.expected;
+    }
+    const vesk::Span r = *spliced.region;
+    const std::string alone = "v " + spliced.text.substr(r.begin, r.size()) + "\n";
+    const Doc doc(vesk_doc_parse(alone.data(), alone.size(), nullptr, nullptr));
+    if (!doc || vesk_map_len(doc.get(), vesk_doc_root(doc.get())) != 1) return false;
+    return digestOf(doc.get(), vesk_map_value_at(doc.get(), vesk_doc_root(doc.get()), 0)) == spliced.expected;
 }
 
 // Whether the text, or else its retry, means the document the edit means;
 // says why not. The retry, when taken, becomes the text.
 bool readsAsMeant(const Source& source, SplicedText& spliced) {
-    if (readsBack(spliced.text, spliced.expected)) return true;
+    if (readsBack(spliced)) return true;
     if (spliced.retry) {
+        spliced.region = vesk::Span{spliced.retry->begin, spliced.retry->begin + spliced.retry->bytes.size()};
         spliced.text = applySplices(spliced.text, {std::move(*spliced.retry)});
-        if (readsBack(spliced.text, spliced.expected)) {
+        if (readsBack(spliced)) {
             reportNote(source.name, spliced.retryLine, spliced.retryNote);
             for (const unsigned line : spliced.retryDropsLines) {
                 reportWarning(source.name, line, "this comment is dropped: it stood in a value the edit writes anew");

@@ -9,6 +9,7 @@
 
 #include "input.h"
 #include "splice.h"
+#include "text/source_map.h"
 
 namespace vesk_tool {
 
@@ -19,9 +20,15 @@ struct SplicedText {
     std::string text;
     std::uint64_t expected = 0;
     std::string edit;
+    // Where the edit changed only one container's value, that value in
+    // `text`, read back alone as the value of an entry and compared with
+    // the digest of the edited container: the bytes around it are the
+    // text's own, and a value read from its opening bracket ends at its
+    // closing one, wherever it stands. None: the whole text is read back.
+    std::optional<vesk::Span> region;
     // A wider splice of `text` to try when it does not read back as meant:
-    // the edited container written anew in canonical form. The note says
-    // so when it is taken.
+    // the edited container written anew in canonical form, read back as
+    // the region is. The note says so when it is taken.
     std::optional<Splice> retry;
     unsigned retryLine = 0;
     std::string retryNote;

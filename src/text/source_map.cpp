@@ -13,25 +13,78 @@ bool isBlank(char c) noexcept { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-Span SourceMap::value(vesk_node h) const noexcept {
-    if (!has(h)) return {};
-    return {nodes_[h].valueBegin, nodes_[h].end};
+SourceMap::SourceMap() = default;
+SourceMap::SourceMap(SourceMap&&) noexcept = default;
+SourceMap& SourceMap::operator=(SourceMap&&) noexcept = default;
+SourceMap::~SourceMap() = default;
+
+bool SourceMap::find(vesk_node h, std::uint32_t& word) const noexcept {
+    const std::size_t page = h >> kPageBits;
+    if (page >= pages_.size() || !pages_[page]) return false;
+    word = pages_[page][h & ((1u << kPageBits) - 1)];
+    return word != 0;
 }
 
-Span SourceMap::key(vesk_node h) const noexcept {
-    if (!has(h)) return {};
-    const NodeSpans& n = nodes_[h];
-    if (n.begin == n.valueBegin) return {n.valueBegin, n.valueBegin};
-    // The key's token ends where the blanks before the value start: no
-    // token ends in a blank.
-    std::uint64_t end = n.valueBegin;
-    while (end > n.begin && isBlank(text_[end - 1])) --end;
-    return {n.begin, end};
+TokenLexer& SourceMap::lexer() const {
+    if (!lexer_) lexer_ = std::make_unique<TokenLexer>(text_);
+    return *lexer_;
 }
 
-Span SourceMap::entry(vesk_node h) const noexcept {
-    if (!has(h)) return {};
-    Span s{nodes_[h].begin, nodes_[h].end};
+bool SourceMap::placeOf(vesk_node h, Place& place) const {
+    std::uint32_t word;
+    if (!find(h, word)) return false;
+    place.begin = (word & kOffset) - 1;
+    place.keyed = word & kKeyed;
+    if (h == 1) {
+        place.end = text_.size();
+    } else if (word & kRow) {
+        // A row ends with its line's last cell: a line break or a bracket
+        // ends the cells.
+        place.end = place.begin;
+        for (std::uint64_t p = place.begin;;) {
+            const Span t = lexer().tokenAt(p);
+            if (t.begin == t.end) break;
+            const char c = text_[t.begin];
+            if (isLineBreak(c) || c == ']' || c == '}') break;
+            place.end = p = t.end;
+        }
+    } else if (const std::uint64_t value = valueBegin(place); text_[value] == '{' || text_[value] == '[') {
+        const auto it = std::lower_bound(ends_.begin(), ends_.end(), h,
+                                         [](const End& e, vesk_node n) { return e.node < n; });
+        place.end = it != ends_.end() && it->node == h ? it->end : value + 1;
+    } else {
+        place.end = lexer().tokenAt(value).end;
+    }
+    return true;
+}
+
+std::uint64_t SourceMap::valueBegin(const Place& p) const {
+    if (!p.keyed) return p.begin;
+    const Span key = lexer().tokenAt(p.begin);
+    const Span next = lexer().tokenAt(key.end);
+    // A keyed row with no cells past its key has an empty value.
+    if (next.begin == next.end) return next.begin;
+    const char c = text_[next.begin];
+    return isLineBreak(c) || c == ']' || c == '}' ? key.end : next.begin;
+}
+
+Span SourceMap::value(vesk_node h) const {
+    Place p;
+    if (!placeOf(h, p)) return {};
+    return {std::min(valueBegin(p), p.end), p.end};
+}
+
+Span SourceMap::key(vesk_node h) const {
+    Place p;
+    if (!placeOf(h, p)) return {};
+    if (!p.keyed) return {p.begin, p.begin};
+    return {p.begin, lexer().tokenAt(p.begin).end};
+}
+
+Span SourceMap::entry(vesk_node h) const {
+    Place p;
+    if (!placeOf(h, p)) return {};
+    Span s{p.begin, p.end};
     // The node's own comment lines stand right before it, in one run.
     auto it = std::lower_bound(comments_.begin(), comments_.end(), s.begin,
                                [](const CommentLine& c, std::uint64_t at) { return c.begin < at; });
@@ -53,12 +106,11 @@ Span SourceMap::header(vesk_node h) const noexcept {
 
 std::vector<Span> SourceMap::cells(vesk_node h) const {
     Span line = header(h);
-    if (line.begin == line.end && has(h)) line = {nodes_[h].begin, nodes_[h].end};
+    if (Place p; line.begin == line.end && placeOf(h, p)) line = {p.begin, p.end};
     std::vector<Span> found;
     if (line.begin == line.end) return found;
-    TokenLexer lexer(text_);
     for (std::uint64_t p = line.begin; p < line.end;) {
-        const Span t = lexer.tokenAt(p);
+        const Span t = lexer().tokenAt(p);
         if (t.begin >= line.end) break;
         found.push_back(t);
         p = t.end;
@@ -69,10 +121,11 @@ std::vector<Span> SourceMap::cells(vesk_node h) const {
 std::vector<std::size_t> SourceMap::commentsOf(vesk_node h, bool header) const {
     const CommentFate fate = header ? CommentFate::HeaderComment : CommentFate::Comment;
     std::vector<std::size_t> found;
-    if (!has(h)) return found;
+    Place p;
+    if (!placeOf(h, p)) return found;
     // A node's comments stand before its end; the run bound to it is the
     // last run of lines with its handle.
-    auto it = std::lower_bound(comments_.begin(), comments_.end(), nodes_[h].end,
+    auto it = std::lower_bound(comments_.begin(), comments_.end(), p.end,
                                [](const CommentLine& c, std::uint64_t at) { return c.begin < at; });
     while (it != comments_.begin()) {
         --it;
@@ -136,12 +189,16 @@ std::string_view SourceMap::indentAt(std::uint64_t offset) const noexcept {
 
 SourceMapBuilder::SourceMapBuilder(std::string_view text) {
     map_.text_ = text;
-    spansOf(1) = {0, 0, static_cast<std::uint32_t>(text.size())};
+    place(1, text.data(), 0);
 }
 
-SourceMap::NodeSpans& SourceMapBuilder::spansOf(vesk_node h) {
-    if (h >= map_.nodes_.size()) map_.nodes_.resize(std::max<std::size_t>(h + 1, map_.nodes_.size() * 2));
-    return map_.nodes_[h];
+void SourceMapBuilder::place(vesk_node h, const char* begin, std::uint32_t flags) {
+    const std::size_t page = h >> SourceMap::kPageBits;
+    if (page >= map_.pages_.size()) map_.pages_.resize(page + 1);
+    if (!map_.pages_[page]) {
+        map_.pages_[page] = std::make_unique<std::uint32_t[]>(std::size_t{1} << SourceMap::kPageBits);
+    }
+    map_.pages_[page][h & ((1u << SourceMap::kPageBits) - 1)] = (at(begin) + 1) | flags;
 }
 
 void SourceMapBuilder::comment(const char* p, const char* end, bool addsNothing) {
@@ -201,7 +258,6 @@ void SourceMapBuilder::line() noexcept {
 
 void SourceMapBuilder::cell(const char* p, const char* end, bool isComment) {
     if (lineCells_ == 0) lineFirst_ = at(p);
-    if (lineCells_ == 1) secondCell_ = at(p);
     ++lineCells_;
     lineEnd_ = at(end);
     if (isComment) {
@@ -211,22 +267,23 @@ void SourceMapBuilder::cell(const char* p, const char* end, bool isComment) {
 }
 
 void SourceMapBuilder::scalar(vesk_node h, const char* keyAt, const char* valueAt, const char* end) {
-    spansOf(h) = {at(keyAt ? keyAt : valueAt), at(valueAt), at(end)};
+    (void)end;
+    place(h, keyAt ? keyAt : valueAt, keyAt ? SourceMap::kKeyed : 0);
 }
 
-void SourceMapBuilder::lineItem(vesk_node h) { spansOf(h) = {lineFirst_, lineFirst_, lineEnd_}; }
+void SourceMapBuilder::lineItem(vesk_node h) { place(h, map_.text_.data() + lineFirst_, 0); }
 
 void SourceMapBuilder::opened(vesk_node h, const char* keyAt, const char* bracketAt) {
     // The end is set when the container closes; until then a stand-in that
     // is not 0 marks the node as made.
-    spansOf(h) = {at(keyAt ? keyAt : bracketAt), at(bracketAt), at(bracketAt) + 1};
+    place(h, keyAt ? keyAt : bracketAt, keyAt ? SourceMap::kKeyed : 0);
     if (bracketComment_ != SIZE_MAX) {
         map_.comments_[bracketComment_].node = h;
         bracketComment_ = SIZE_MAX;
     }
 }
 
-void SourceMapBuilder::closed(vesk_node h, const char* bracketAt) { spansOf(h).end = at(bracketAt) + 1; }
+void SourceMapBuilder::closed(vesk_node h, const char* bracketAt) { map_.ends_.push_back({h, at(bracketAt) + 1}); }
 
 void SourceMapBuilder::header(vesk_node h) {
     map_.headers_.push_back({h, lineFirst_, lineEnd_});
@@ -242,13 +299,15 @@ void SourceMapBuilder::bindCells(vesk_node h) noexcept {
 }
 
 void SourceMapBuilder::row(vesk_node h, bool keyed) {
-    const std::uint32_t values = !keyed ? lineFirst_ : lineCells_ > 1 ? secondCell_ : lineEnd_;
-    spansOf(h) = {lineFirst_, values, lineEnd_};
+    place(h, map_.text_.data() + lineFirst_, SourceMap::kRow | (keyed ? SourceMap::kKeyed : 0));
     bindCells(h);
 }
 
 SourceMap SourceMapBuilder::finish() {
-    map_.nodes_.shrink_to_fit();
+    // Containers close inner first: their ends go by handle.
+    std::sort(map_.ends_.begin(), map_.ends_.end(),
+              [](const SourceMap::End& a, const SourceMap::End& b) { return a.node < b.node; });
+    map_.ends_.shrink_to_fit();
     map_.headers_.shrink_to_fit();
     map_.comments_.shrink_to_fit();
     return std::move(map_);

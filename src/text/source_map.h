@@ -4,13 +4,14 @@
 // in text/store_reader.h); a read without one pays only the test of a null
 // pointer at the places it would tell it something.
 //
-// Offsets are byte offsets into the text, 32 bits wide: a text of 4 GiB or
+// Offsets are byte offsets into the text, 30 bits wide: a text of 1 GiB or
 // more has no map (readSourceMap throws std::length_error). A map holds a
 // view of the text, which must outlive it. Handles are those of the
 // document read from the same text (vesk_doc_parse reads alike).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "vesk.h"
 
 namespace vesk {
+
+class TokenLexer;
 
 // Bytes [begin, end) of the text.
 struct Span {
@@ -47,26 +50,34 @@ struct CommentLine {
 
 class SourceMap {
 public:
-    SourceMap() = default;
+    SourceMap();
+    SourceMap(SourceMap&&) noexcept;
+    SourceMap& operator=(SourceMap&&) noexcept;
+    ~SourceMap();
 
     std::string_view text() const noexcept { return text_; }
 
     // Whether the reader made node `h` (false for 0 and for handles past
     // the document's).
-    bool has(vesk_node h) const noexcept { return h < nodes_.size() && (h == 1 || nodes_[h].end != 0); }
+    bool has(vesk_node h) const noexcept {
+        std::uint32_t word;
+        return find(h, word);
+    }
 
     // The node's value: a string's token (with its quotes); a container
     // from its opening bracket to past its closing one; a row's cells, from
     // the first after its key (in a keyed table) to past its last; the
     // root, the whole text.
-    Span value(vesk_node h) const noexcept;
+    Span value(vesk_node h) const;
     // A block entry's key token, or a keyed table row's key cell; empty, at
-    // the value's start, for list items, table rows and the root.
-    Span key(vesk_node h) const noexcept;
+    // the value's start, for list items, table rows and the root. Lexed
+    // again on each call, as a keyed node's value's start is: value and key
+    // throw std::bad_alloc when the map first lexes.
+    Span key(vesk_node h) const;
     // The node's entry: from its first own comment line (one that stands on
     // a line of its own before it, as its comment) or else its key or value,
     // to its value's end.
-    Span entry(vesk_node h) const noexcept;
+    Span entry(vesk_node h) const;
     // A table's or keyed table's header line, from its first name (or the
     // word `key`) to past its last; empty when `h` is no table.
     Span header(vesk_node h) const noexcept;
@@ -102,19 +113,42 @@ public:
 
 private:
     friend class SourceMapBuilder;
-    struct NodeSpans {
-        std::uint32_t begin = 0;       // key, or value where there is none
-        std::uint32_t valueBegin = 0;
-        std::uint32_t end = 0;         // 0: no node
+    // 4 bytes a node, in pages that the map grows by without moving what
+    // it holds: where the node starts (plus 1; 0 for no node), whether that
+    // is a key, and whether it is a row. A string's end is its token's, a
+    // row's its line's last cell's, and a keyed node's value starts at the
+    // token after its key, all lexed again when asked for; containers keep
+    // their ends aside. The 20 MB configuration of the benchmark (813 k
+    // nodes) takes 3.3 MB where 8 bytes a node took 6.5 and pushed `vesk
+    // set` past 4 times the file's size at its peak.
+    static constexpr std::uint32_t kKeyed = 0x80000000u;
+    static constexpr std::uint32_t kRow = 0x40000000u;
+    static constexpr std::uint32_t kOffset = 0x3FFFFFFFu;
+    static constexpr unsigned kPageBits = 12;
+    struct Place {
+        std::uint64_t begin;  // key, or value where there is none
+        std::uint64_t end;
+        bool keyed;
+    };
+    struct End {
+        vesk_node node;
+        std::uint32_t end;
     };
     struct Header {
         vesk_node table;
         std::uint32_t begin, end;
     };
+    bool find(vesk_node h, std::uint32_t& word) const noexcept;
+    // Throws std::bad_alloc when the map first lexes.
+    bool placeOf(vesk_node h, Place& place) const;
+    std::uint64_t valueBegin(const Place& p) const;
+    TokenLexer& lexer() const;
 
     std::string_view text_;
-    std::vector<NodeSpans> nodes_;
+    std::vector<std::unique_ptr<std::uint32_t[]>> pages_;
+    std::vector<End> ends_;        // containers', by handle, ascending
     std::vector<Header> headers_;  // by table handle, ascending
+    mutable std::unique_ptr<TokenLexer> lexer_;
     std::vector<CommentLine> comments_;
 };
 
@@ -165,7 +199,7 @@ public:
 
 private:
     std::uint32_t at(const char* p) const noexcept { return static_cast<std::uint32_t>(p - map_.text_.data()); }
-    SourceMap::NodeSpans& spansOf(vesk_node h);
+    void place(vesk_node h, const char* begin, std::uint32_t flags);
     void bindCells(vesk_node h) noexcept;
 
     SourceMap map_;
@@ -173,7 +207,7 @@ private:
     std::vector<std::pair<std::size_t, std::size_t>> taken_;  // groups taken, not yet bound
     std::size_t takenNext_ = 0;
     std::size_t bracketComment_ = SIZE_MAX;  // a comment on a bracket line, for the next container
-    std::uint32_t lineFirst_ = 0, lineEnd_ = 0, lineCells_ = 0, secondCell_ = 0;
+    std::uint32_t lineFirst_ = 0, lineEnd_ = 0, lineCells_ = 0;
     std::size_t lineComments_ = 0;  // comments_ from here on are the line's cells
 };
 

@@ -926,7 +926,7 @@ void readFreshDocument(std::string_view text, std::string_view sourceName, NodeS
 }
 
 SourceMap readSourceMap(std::string_view text) {
-    if (text.size() >= std::uint64_t{1} << 32) throw std::length_error("a source map takes texts under 4 GiB");
+    if (text.size() >= std::uint64_t{1} << 30) throw std::length_error("a source map takes texts under 1 GiB");
     NodeStore store{NodeStore::ForBulk{NodeStore::slotsToRead(text.size())}};
     SourceMapBuilder map(text);
     alignas(8) char buffer[kScratchBytes];

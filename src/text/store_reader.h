@@ -33,7 +33,7 @@ void readFreshDocument(std::string_view text, std::string_view sourceName, NodeS
 // Reads `text` as readDocument does, into a store it then frees, and
 // returns where each node and comment line lies (text/source_map.h); the
 // map views `text`. Throws as readDocument, and std::length_error for a
-// text of 4 GiB or more.
+// text of 1 GiB or more.
 SourceMap readSourceMap(std::string_view text);
 
 // Reads `text` as readSourceMap does and lists, in text order, a leading

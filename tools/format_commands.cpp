@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "commands.h"
+#include "comment_places.h"
 #include "comment_warnings.h"
 #include "diagnostics.h"
 #include "file_list.h"
 #include "input.h"
+#include "mapped_source.h"
 #include "render.h"
 #include "replace_file.h"
 #include "unified_diff.h"
@@ -41,53 +43,83 @@ std::string indentFor(const TextOptions& options, std::string_view input) {
     return "\t";
 }
 
-int emitDocument(const vesk_doc* doc, Source& source, const TextOptions& options, bool inPlace) {
+namespace {
+
+// Whether `original` is `text` and then `tail`, their line feeds written as
+// `newline` says.
+bool sameWithTail(std::string_view original, std::string_view text, std::string_view tail, Newline newline) {
+    const std::string end = placeLines(tail, "", newline == Newline::CrLf ? "\r\n" : "\n");
+    return original.size() >= end.size() && original.substr(original.size() - end.size()) == end &&
+           sameAfterNewlines(original.substr(0, original.size() - end.size()), text, newline);
+}
+
+}  // namespace
+
+int emitDocument(const vesk_doc* doc, Source& source, const TextOptions& options, bool inPlace,
+                 std::string_view tail) {
     const std::string indent = indentFor(options, source.text);
     const Newline newline = newlineFor(options.newline, source.text);
+    const auto write = [&](Output& out, const OwnedText& text) {
+        return out.writeLines(text.view(), newline) && out.writeLines(tail, newline);
+    };
     if (!inPlace) {
         std::string().swap(source.text);
         const OwnedText text = renderDocument(doc, indent, source.name);
-        return text && standardOutput().writeLines(text.view(), newline) ? kOk : kFailed;
+        return text && write(standardOutput(), text) ? kOk : kFailed;
     }
     const OwnedText text = renderDocument(doc, indent, source.name);
     if (!text) return kFailed;
-    if (!source.strippedByteOrderMark && sameAfterNewlines(source.text, text.view(), newline)) return kOk;
-    return replaceFile(source.path, [&](Output& out) { return out.writeLines(text.view(), newline); }) ? kOk : kFailed;
+    if (!source.strippedByteOrderMark && sameWithTail(source.text, text.view(), tail, newline)) return kOk;
+    return replaceFile(source.path, [&](Output& out) { return write(out, text); }) ? kOk : kFailed;
 }
 
 namespace {
 
-// Prints the source's name and fails when the document does not write as
-// the source's text (line endings aside): the check of --check.
-int checkWritten(const vesk_doc* doc, const Source& source, const TextOptions& options) {
+// Prints the source's name and fails when the document, then `tail`, does
+// not write as the source's text (line endings aside): the check of --check.
+int checkWritten(const vesk_doc* doc, const Source& source, const TextOptions& options,
+                 std::string_view tail = {}) {
     const OwnedText text = renderDocument(doc, indentFor(options, source.text), source.name);
     if (!text) return kFailed;
-    if (sameAfterNewlines(source.text, text.view(), newlineFor(options.newline, source.text))) return kOk;
+    if (sameWithTail(source.text, text.view(), tail, newlineFor(options.newline, source.text))) return kOk;
     standardOutput().write(source.name + "\n");
     return kFailed;
+}
+
+// The places the canonical form gives the source's comments that it has no
+// place for, and the warnings about its comments unless `quiet`: from one
+// read of the text, let go of before the document is read, so that the map
+// and the document are never held at once. None when the text does not
+// parse (the parse reports why).
+CommentPlaces placesAndWarnings(const Source& source, bool quiet) {
+    const std::optional<vesk::SourceMap> map = readMap(source);
+    if (!map) return {};
+    CommentPlaces places = commentPlacesOf(*map);
+    if (!quiet) warnAboutComments(source.name, *map, lineNumbersOf(*map, places.unplaced));
+    return places;
 }
 
 // Formats one file as the options say; the file's exit status.
 int formatOne(const std::string& path, const FormatOptions& options) {
     Source source;
     if (!readSource(path, source)) return kFailed;
-    // The notes on comments come from a parse of their own, which finds
-    // nothing to warn about when the text does not parse; taken before the
-    // document is, so that the two are never held at once (the peak of
-    // formatting the 20 MB file of the benchmark: 122 MB before).
-    if (!options.text.quiet) warnAboutComments(source);
+    const CommentPlaces places = placesAndWarnings(source, options.text.quiet);
     const Doc doc = parseSource(source);
     if (!doc) return kFailed;
+    if (!giveCommentPlaces(doc.get(), places)) {
+        reportError(source.name, "out of memory");
+        return kFailed;
+    }
     if (options.diff) {
         const OwnedText text = renderDocument(doc.get(), indentFor(options.text, source.text), source.name);
         if (!text) return kFailed;
-        const std::string diff = unifiedDiff(source.text, text.view(), source.name);
+        const std::string diff = unifiedDiff(source.text, std::string(text.view()) + places.tail, source.name);
         if (diff.empty()) return kOk;
         if (!standardOutput().write(diff)) return kFailed;
         return options.check ? kFailed : kOk;
     }
-    if (options.check) return checkWritten(doc.get(), source, options.text);
-    return emitDocument(doc.get(), source, options.text, options.write);
+    if (options.check) return checkWritten(doc.get(), source, options.text, places.tail);
+    return emitDocument(doc.get(), source, options.text, options.write, places.tail);
 }
 
 // The files of a command that writes documents (none: standard input),

@@ -95,6 +95,10 @@ format --diff -q sample.vesk
 format --diff canonical.vesk
 format --check --diff -q crlf.vesk canonical.vesk
 format --diff -w canonical.vesk
+format kept_comments.vesk
+format -q kept_comments.vesk > kept_formatted.vesk
+format --check kept_formatted.vesk
+format --diff kept_formatted.vesk
 CASES
 
 table check <<'CASES'

@@ -88,6 +88,11 @@ struct Source;
 int emitDocument(const vesk_doc* doc, Source& source, const TextOptions& options, bool inPlace,
                  std::string_view tail = {});
 
+// Prints the source's name and fails when the document, then `tail`, does
+// not write as the source's text (line endings aside): the check of
+// --check. Returns the exit status.
+int checkWritten(const vesk_doc* doc, const Source& source, const TextOptions& options, std::string_view tail = {});
+
 // The line ending to write for an input text: CR LF when its first line
 // ends in one and the mode keeps it.
 Newline newlineFor(NewlineMode mode, std::string_view input);

@@ -54,6 +54,10 @@ void reportWarning(std::string_view subject, unsigned line, std::string_view mes
     write(escapeForTerminal(subject) + ":" + std::to_string(line) + ": warning: " + escapeForTerminal(message) + "\n");
 }
 
+void reportNote(std::string_view subject, unsigned line, std::string_view message) {
+    write(escapeForTerminal(subject) + ":" + std::to_string(line) + ": note: " + escapeForTerminal(message) + "\n");
+}
+
 std::string systemReason(int errnum) { return std::strerror(errnum); }
 
 }  // namespace vesk_tool

@@ -22,6 +22,9 @@ void reportUsageError(std::string_view message, std::string_view command);
 // "SUBJECT:LINE: warning: MESSAGE" on standard error.
 void reportWarning(std::string_view subject, unsigned line, std::string_view message);
 
+// "SUBJECT:LINE: note: MESSAGE" on standard error.
+void reportNote(std::string_view subject, unsigned line, std::string_view message);
+
 // The text of the C library's errno value, for system errors.
 std::string systemReason(int errnum);
 

@@ -1,4 +1,4 @@
-// format, check and sort: whole documents in, canonical text out.
+// format and check: whole documents in, canonical text out.
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -73,18 +73,15 @@ int emitDocument(const vesk_doc* doc, Source& source, const TextOptions& options
     return replaceFile(source.path, [&](Output& out) { return write(out, text); }) ? kOk : kFailed;
 }
 
-namespace {
-
-// Prints the source's name and fails when the document, then `tail`, does
-// not write as the source's text (line endings aside): the check of --check.
-int checkWritten(const vesk_doc* doc, const Source& source, const TextOptions& options,
-                 std::string_view tail = {}) {
+int checkWritten(const vesk_doc* doc, const Source& source, const TextOptions& options, std::string_view tail) {
     const OwnedText text = renderDocument(doc, indentFor(options, source.text), source.name);
     if (!text) return kFailed;
     if (sameWithTail(source.text, text.view(), tail, newlineFor(options.newline, source.text))) return kOk;
     standardOutput().write(source.name + "\n");
     return kFailed;
 }
+
+namespace {
 
 // The places the canonical form gives the source's comments that it has no
 // place for, and the warnings about its comments unless `quiet`: from one
@@ -122,25 +119,6 @@ int formatOne(const std::string& path, const FormatOptions& options) {
     return emitDocument(doc.get(), source, options.text, options.write, places.tail);
 }
 
-// The files of a command that writes documents (none: standard input),
-// folders walked; null after reporting a usage error: standard input cannot
-// be rewritten, and a folder's documents are only checked or rewritten.
-std::optional<std::vector<std::string>> filesToWrite(const std::vector<std::string>& named, bool check, bool write,
-                                                     const char* command, bool& walked) {
-    const std::vector<std::string> files = named.empty() ? std::vector<std::string>{"-"} : named;
-    for (const std::string& f : files) {
-        if (write && f == "-") {
-            reportUsageError("--write needs files: standard input cannot be rewritten", command);
-            return std::nullopt;
-        }
-        if (!write && !check && isFolder(f)) {
-            reportUsageError("a folder needs --check or --write: '" + f + "'", command);
-            return std::nullopt;
-        }
-    }
-    return expandFolders(files, walked);
-}
-
 }  // namespace
 
 int runFormat(const FormatOptions& options) {
@@ -169,50 +147,6 @@ int runCheck(const std::vector<std::string>& named, bool quiet) {
         // parsed again, for the error's report.
         const bool read = !quiet && warnAboutComments(source);
         if (!read && !parseSource(source)) status = kFailed;
-    }
-    return status;
-}
-
-int runSort(const SortOptions& options) {
-    std::vector<std::string> keys;
-    std::vector<float> weights;
-    for (const std::string& w : options.weights) {
-        const std::size_t eq = w.rfind('=');
-        char* end = nullptr;
-        const std::string number = eq == std::string::npos ? std::string() : w.substr(eq + 1);
-        const float weight = std::strtof(number.c_str(), &end);
-        if (number.empty() || *end != '\0') {
-            reportUsageError("--weight: expected KEY=W with a number W, got '" + w + "'", "vesk sort");
-            return kUsage;
-        }
-        keys.push_back(w.substr(0, eq));
-        weights.push_back(weight);
-    }
-    std::vector<const char*> keyPointers;
-    for (const std::string& k : keys) keyPointers.push_back(k.c_str());
-    bool walked = true;
-    const auto files = filesToWrite(options.files, options.check, options.write, "vesk sort", walked);
-    if (!files) return kUsage;
-    int status = walked ? kOk : kFailed;
-    for (const std::string& path : *files) {
-        Source source;
-        const Doc doc = readSource(path, source) &&
-                                handleByteOrderMark(source, options.stripByteOrderMark ? ByteOrderMark::Strip
-                                                                                       : ByteOrderMark::Refuse)
-                            ? parseSource(source)
-                            : nullptr;
-        if (!doc) {
-            status = kFailed;
-            continue;
-        }
-        if (keys.empty()) {
-            vesk_doc_order(doc.get());
-        } else {
-            vesk_doc_order_weighted(doc.get(), keyPointers.data(), weights.data(), keyPointers.size());
-        }
-        const int one = options.check ? checkWritten(doc.get(), source, options.text)
-                                      : emitDocument(doc.get(), source, options.text, options.write);
-        if (one != kOk) status = kFailed;
     }
     return status;
 }

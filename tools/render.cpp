@@ -33,6 +33,14 @@ std::string placeLines(std::string_view text, std::string_view lineIndent, std::
     return out;
 }
 
+std::optional<std::string> renderInPlace(const vesk_doc* doc, vesk_node node, std::string_view indent,
+                                         std::string_view lineIndent, std::string_view lineBreak,
+                                         std::string_view name) {
+    const OwnedText text = render(doc, node, indent, name);
+    if (!text) return std::nullopt;
+    return placeLines(text.view(), lineIndent, lineBreak);
+}
+
 OwnedText renderDocument(const vesk_doc* doc, std::string_view indent, std::string_view name) {
     OwnedText text = render(doc, 0, indent, name);
     // Only an empty comment line, written as "# ", can read back otherwise.

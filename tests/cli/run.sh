@@ -212,15 +212,23 @@ CASES
 
 table sort <<'CASES'
 sort --indent 2 --weight name=2 --weight port=1 sample.vesk
+sort --canonical --indent 2 --weight name=2 --weight port=1 sample.vesk
+sort sample.vesk | diff -u --label sample.vesk --label sorted sample.vesk -
 sort canonical.vesk
 sort bom.vesk
 sort --strip-bom bom.vesk
 sort --check sample.vesk canonical.vesk
 sort -w spaces.vesk
 sort --check spaces.vesk
+sort --canonical -w spaces.vesk
 format --check --indent 4 spaces.vesk
 sort --check --write spaces.vesk
 sort -w
+sort sort_layout.vesk
+sort sort_layout.vesk | diff -u --label sort_layout.vesk --label sorted sort_layout.vesk -
+sort sort_crlf.vesk | od -An -c
+sort sort_shared.vesk
+sort --check sort_shared.vesk
 CASES
 
 # Rewriting in place. Prints what each case left: exit status, messages,

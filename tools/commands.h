@@ -83,8 +83,15 @@ struct Source;
 // Writes the document read from `source`: in place when `inPlace` (a file
 // whose text would not change is not touched), else to standard output, in
 // which case the source's text is let go of before the document is
-// written, so that the two are never held at once. Returns the exit status.
-int emitDocument(const vesk_doc* doc, Source& source, const TextOptions& options, bool inPlace);
+// written, so that the two are never held at once. `tail` (lines ended by
+// line feeds) is written after the document. Returns the exit status.
+int emitDocument(const vesk_doc* doc, Source& source, const TextOptions& options, bool inPlace,
+                 std::string_view tail = {});
+
+// Prints the source's name and fails when the document, then `tail`, does
+// not write as the source's text (line endings aside): the check of
+// --check. Returns the exit status.
+int checkWritten(const vesk_doc* doc, const Source& source, const TextOptions& options, std::string_view tail = {});
 
 // The line ending to write for an input text: CR LF when its first line
 // ends in one and the mode keeps it.

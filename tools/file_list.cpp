@@ -43,4 +43,21 @@ std::vector<std::string> expandFolders(const std::vector<std::string>& paths, bo
     return files;
 }
 
+std::optional<std::vector<std::string>> filesToWrite(const std::vector<std::string>& named, bool check, bool write,
+                                                     const char* command, bool& walked) {
+    const std::vector<std::string> files = named.empty() ? std::vector<std::string>{"-"} : named;
+    for (const std::string& f : files) {
+        if (write && f == "-") {
+            reportUsageError("--write needs files: standard input cannot be rewritten", command);
+            return std::nullopt;
+        }
+        if (!write && !check && isFolder(f)) {
+            reportUsageError("a folder needs --check or --write: '" + f + "'", command);
+            return std::nullopt;
+        }
+    }
+    return expandFolders(files, walked);
+}
+
+
 }  // namespace vesk_tool

@@ -1,6 +1,7 @@
 // The files a command line names, with folders walked for documents.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,12 @@ std::vector<std::string> expandFolders(const std::vector<std::string>& paths, bo
 
 // Whether `path` names a folder (following links).
 bool isFolder(const std::string& path);
+
+// The files of a command that writes documents (none: standard input),
+// folders walked (`walked` as expandFolders sets `ok`); nullopt after
+// reporting a usage error naming `command`: standard input cannot be
+// rewritten, and a folder's documents are only checked or rewritten.
+std::optional<std::vector<std::string>> filesToWrite(const std::vector<std::string>& named, bool check, bool write,
+                                                     const char* command, bool& walked);
 
 }  // namespace vesk_tool

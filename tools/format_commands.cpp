@@ -1,4 +1,4 @@
-// format, check and sort: whole documents in, canonical text out.
+// format and check: whole documents in, canonical text out.
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "commands.h"
+#include "comment_places.h"
 #include "comment_warnings.h"
 #include "diagnostics.h"
 #include "file_list.h"
 #include "input.h"
+#include "mapped_source.h"
 #include "render.h"
 #include "replace_file.h"
 #include "unified_diff.h"
@@ -41,72 +43,80 @@ std::string indentFor(const TextOptions& options, std::string_view input) {
     return "\t";
 }
 
-int emitDocument(const vesk_doc* doc, Source& source, const TextOptions& options, bool inPlace) {
+namespace {
+
+// Whether `original` is `text` and then `tail`, their line feeds written as
+// `newline` says.
+bool sameWithTail(std::string_view original, std::string_view text, std::string_view tail, Newline newline) {
+    const std::string end = placeLines(tail, "", newline == Newline::CrLf ? "\r\n" : "\n");
+    return original.size() >= end.size() && original.substr(original.size() - end.size()) == end &&
+           sameAfterNewlines(original.substr(0, original.size() - end.size()), text, newline);
+}
+
+}  // namespace
+
+int emitDocument(const vesk_doc* doc, Source& source, const TextOptions& options, bool inPlace,
+                 std::string_view tail) {
     const std::string indent = indentFor(options, source.text);
     const Newline newline = newlineFor(options.newline, source.text);
+    const auto write = [&](Output& out, const OwnedText& text) {
+        return out.writeLines(text.view(), newline) && out.writeLines(tail, newline);
+    };
     if (!inPlace) {
         std::string().swap(source.text);
         const OwnedText text = renderDocument(doc, indent, source.name);
-        return text && standardOutput().writeLines(text.view(), newline) ? kOk : kFailed;
+        return text && write(standardOutput(), text) ? kOk : kFailed;
     }
     const OwnedText text = renderDocument(doc, indent, source.name);
     if (!text) return kFailed;
-    if (!source.strippedByteOrderMark && sameAfterNewlines(source.text, text.view(), newline)) return kOk;
-    return replaceFile(source.path, [&](Output& out) { return out.writeLines(text.view(), newline); }) ? kOk : kFailed;
+    if (!source.strippedByteOrderMark && sameWithTail(source.text, text.view(), tail, newline)) return kOk;
+    return replaceFile(source.path, [&](Output& out) { return write(out, text); }) ? kOk : kFailed;
+}
+
+int checkWritten(const vesk_doc* doc, const Source& source, const TextOptions& options, std::string_view tail) {
+    const OwnedText text = renderDocument(doc, indentFor(options, source.text), source.name);
+    if (!text) return kFailed;
+    if (sameWithTail(source.text, text.view(), tail, newlineFor(options.newline, source.text))) return kOk;
+    standardOutput().write(source.name + "\n");
+    return kFailed;
 }
 
 namespace {
 
-// Prints the source's name and fails when the document does not write as
-// the source's text (line endings aside): the check of --check.
-int checkWritten(const vesk_doc* doc, const Source& source, const TextOptions& options) {
-    const OwnedText text = renderDocument(doc, indentFor(options, source.text), source.name);
-    if (!text) return kFailed;
-    if (sameAfterNewlines(source.text, text.view(), newlineFor(options.newline, source.text))) return kOk;
-    standardOutput().write(source.name + "\n");
-    return kFailed;
+// The places the canonical form gives the source's comments that it has no
+// place for, and the warnings about its comments unless `quiet`: from one
+// read of the text, let go of before the document is read, so that the map
+// and the document are never held at once. None when the text does not
+// parse (the parse reports why).
+CommentPlaces placesAndWarnings(const Source& source, bool quiet) {
+    const std::optional<vesk::SourceMap> map = readMap(source);
+    if (!map) return {};
+    CommentPlaces places = commentPlacesOf(*map);
+    if (!quiet) warnAboutComments(source.name, *map, lineNumbersOf(*map, places.unplaced));
+    return places;
 }
 
 // Formats one file as the options say; the file's exit status.
 int formatOne(const std::string& path, const FormatOptions& options) {
     Source source;
     if (!readSource(path, source)) return kFailed;
-    // The notes on comments come from a parse of their own, which finds
-    // nothing to warn about when the text does not parse; taken before the
-    // document is, so that the two are never held at once (the peak of
-    // formatting the 20 MB file of the benchmark: 122 MB before).
-    if (!options.text.quiet) warnAboutComments(source);
+    const CommentPlaces places = placesAndWarnings(source, options.text.quiet);
     const Doc doc = parseSource(source);
     if (!doc) return kFailed;
+    if (!giveCommentPlaces(doc.get(), places)) {
+        reportError(source.name, "out of memory");
+        return kFailed;
+    }
     if (options.diff) {
         const OwnedText text = renderDocument(doc.get(), indentFor(options.text, source.text), source.name);
         if (!text) return kFailed;
-        const std::string diff = unifiedDiff(source.text, text.view(), source.name);
+        const std::string diff = unifiedDiff(source.text, std::string(text.view()) + places.tail, source.name);
         if (diff.empty()) return kOk;
         if (!standardOutput().write(diff)) return kFailed;
         return options.check ? kFailed : kOk;
     }
-    if (options.check) return checkWritten(doc.get(), source, options.text);
-    return emitDocument(doc.get(), source, options.text, options.write);
-}
-
-// The files of a command that writes documents (none: standard input),
-// folders walked; null after reporting a usage error: standard input cannot
-// be rewritten, and a folder's documents are only checked or rewritten.
-std::optional<std::vector<std::string>> filesToWrite(const std::vector<std::string>& named, bool check, bool write,
-                                                     const char* command, bool& walked) {
-    const std::vector<std::string> files = named.empty() ? std::vector<std::string>{"-"} : named;
-    for (const std::string& f : files) {
-        if (write && f == "-") {
-            reportUsageError("--write needs files: standard input cannot be rewritten", command);
-            return std::nullopt;
-        }
-        if (!write && !check && isFolder(f)) {
-            reportUsageError("a folder needs --check or --write: '" + f + "'", command);
-            return std::nullopt;
-        }
-    }
-    return expandFolders(files, walked);
+    if (options.check) return checkWritten(doc.get(), source, options.text, places.tail);
+    return emitDocument(doc.get(), source, options.text, options.write, places.tail);
 }
 
 }  // namespace
@@ -137,50 +147,6 @@ int runCheck(const std::vector<std::string>& named, bool quiet) {
         // parsed again, for the error's report.
         const bool read = !quiet && warnAboutComments(source);
         if (!read && !parseSource(source)) status = kFailed;
-    }
-    return status;
-}
-
-int runSort(const SortOptions& options) {
-    std::vector<std::string> keys;
-    std::vector<float> weights;
-    for (const std::string& w : options.weights) {
-        const std::size_t eq = w.rfind('=');
-        char* end = nullptr;
-        const std::string number = eq == std::string::npos ? std::string() : w.substr(eq + 1);
-        const float weight = std::strtof(number.c_str(), &end);
-        if (number.empty() || *end != '\0') {
-            reportUsageError("--weight: expected KEY=W with a number W, got '" + w + "'", "vesk sort");
-            return kUsage;
-        }
-        keys.push_back(w.substr(0, eq));
-        weights.push_back(weight);
-    }
-    std::vector<const char*> keyPointers;
-    for (const std::string& k : keys) keyPointers.push_back(k.c_str());
-    bool walked = true;
-    const auto files = filesToWrite(options.files, options.check, options.write, "vesk sort", walked);
-    if (!files) return kUsage;
-    int status = walked ? kOk : kFailed;
-    for (const std::string& path : *files) {
-        Source source;
-        const Doc doc = readSource(path, source) &&
-                                handleByteOrderMark(source, options.stripByteOrderMark ? ByteOrderMark::Strip
-                                                                                       : ByteOrderMark::Refuse)
-                            ? parseSource(source)
-                            : nullptr;
-        if (!doc) {
-            status = kFailed;
-            continue;
-        }
-        if (keys.empty()) {
-            vesk_doc_order(doc.get());
-        } else {
-            vesk_doc_order_weighted(doc.get(), keyPointers.data(), weights.data(), keyPointers.size());
-        }
-        const int one = options.check ? checkWritten(doc.get(), source, options.text)
-                                      : emitDocument(doc.get(), source, options.text, options.write);
-        if (one != kOk) status = kFailed;
     }
     return status;
 }

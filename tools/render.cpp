@@ -1,5 +1,7 @@
 #include "render.h"
 
+#include <algorithm>
+
 #include "diagnostics.h"
 #include "input.h"
 
@@ -17,6 +19,26 @@ OwnedText render(const vesk_doc* doc, vesk_node node, std::string_view indent, s
     result.ptr.reset(text.ptr);
     result.len = static_cast<std::size_t>(text.len);
     return result;
+}
+
+std::string placeLines(std::string_view text, std::string_view lineIndent, std::string_view lineBreak) {
+    std::string out;
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t lf = std::min(text.find('\n', at), text.size());
+        if (at > 0 && lf > at) out += lineIndent;
+        out.append(text, at, lf - at);
+        if (lf < text.size()) out += lineBreak;
+        at = lf + 1;
+    }
+    return out;
+}
+
+std::optional<std::string> renderInPlace(const vesk_doc* doc, vesk_node node, std::string_view indent,
+                                         std::string_view lineIndent, std::string_view lineBreak,
+                                         std::string_view name) {
+    const OwnedText text = render(doc, node, indent, name);
+    if (!text) return std::nullopt;
+    return placeLines(text.view(), lineIndent, lineBreak);
 }
 
 OwnedText renderDocument(const vesk_doc* doc, std::string_view indent, std::string_view name) {

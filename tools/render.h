@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,18 @@ struct OwnedText {
 // The node (0: the whole document) as canonical text with the indentation
 // unit. On failure reports it, naming `name`, and returns an empty result.
 OwnedText render(const vesk_doc* doc, vesk_node node, std::string_view indent, std::string_view name);
+
+// Text whose lines end in line feeds (the writer's), set into a text where
+// its first line continues a line indented by `lineIndent`: every further
+// line but an empty one starts with `lineIndent`, and each line feed
+// becomes `lineBreak`. Throws std::bad_alloc.
+std::string placeLines(std::string_view text, std::string_view lineIndent, std::string_view lineBreak);
+
+// The node rendered as render does, then placed as placeLines places it.
+// Fails as render does (nullopt). Throws std::bad_alloc.
+std::optional<std::string> renderInPlace(const vesk_doc* doc, vesk_node node, std::string_view indent,
+                                         std::string_view lineIndent, std::string_view lineBreak,
+                                         std::string_view name);
 
 // The whole document as canonical text that reads back as itself, so that
 // `format --check` accepts what `format` writes. A comment whose last lines

@@ -95,6 +95,10 @@ format --diff -q sample.vesk
 format --diff canonical.vesk
 format --check --diff -q crlf.vesk canonical.vesk
 format --diff -w canonical.vesk
+format kept_comments.vesk
+format -q kept_comments.vesk > kept_formatted.vesk
+format --check kept_formatted.vesk
+format --diff kept_formatted.vesk
 CASES
 
 table check <<'CASES'
@@ -211,15 +215,23 @@ CASES
 
 table sort <<'CASES'
 sort --indent 2 --weight name=2 --weight port=1 sample.vesk
+sort --canonical --indent 2 --weight name=2 --weight port=1 sample.vesk
+sort sample.vesk | diff -u --label sample.vesk --label sorted sample.vesk -
 sort canonical.vesk
 sort bom.vesk
 sort --strip-bom bom.vesk
 sort --check sample.vesk canonical.vesk
 sort -w spaces.vesk
 sort --check spaces.vesk
+sort --canonical -w spaces.vesk
 format --check --indent 4 spaces.vesk
 sort --check --write spaces.vesk
 sort -w
+sort sort_layout.vesk
+sort sort_layout.vesk | diff -u --label sort_layout.vesk --label sorted sort_layout.vesk -
+sort sort_crlf.vesk | od -An -c
+sort sort_shared.vesk
+sort --check sort_shared.vesk
 CASES
 
 # Edits of hand-written documents: each case prints the lines its output

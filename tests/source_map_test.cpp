@@ -276,3 +276,25 @@ TEST(TokenLexer, EndsABrokenStringWhereTheReaderStops) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SourceMap, TellsATextsLineBreakAndIndentation) {
+    struct Case {
+        const char* name;
+        std::string text, lineBreak, indent;
+    };
+    const Case cases[] = {
+        {"one line", "a 1", "", ""},
+        {"CR LF", "a {\r\n    b 1\r\n}\r\n", "\r\n", "    "},
+        {"lone CR", "a {\r\tb 1\r}", "\r", "\t"},
+        {"blank lines are no indentation", "a {\n  \n\t\n  b 1\n}\n", "\n", "  "},
+        {"spaces then a tab", "a {\n  \tb 1\n}\n", "\n", "  \t"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(firstLineBreak(c.text), c.lineBreak) << c.name;
+        EXPECT_EQ(firstIndent(c.text), c.indent) << c.name;
+    }
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "mapped_source.h"
 #include "render.h"
 #include "replace_file.h"
+#include "text/source_map.h"
 #include "unified_diff.h"
 
 namespace vesk_tool {
@@ -24,23 +25,15 @@ Newline newlineFor(NewlineMode mode, std::string_view input) {
         case NewlineMode::CrLf: return Newline::CrLf;
         case NewlineMode::Keep: break;
     }
-    const std::size_t lf = input.find('\n');
-    return lf != std::string_view::npos && lf > 0 && input[lf - 1] == '\r' ? Newline::CrLf : Newline::Lf;
+    return vesk::firstLineBreak(input) == "\r\n" ? Newline::CrLf : Newline::Lf;
 }
 
 std::string indentFor(const TextOptions& options, std::string_view input) {
     if (options.indentMode == IndentMode::Unit) return options.indent;
-    for (std::size_t start = 0; start < input.size();) {
-        const std::size_t end = std::min(input.find_first_of("\r\n", start), input.size());
-        const std::string_view line = input.substr(start, end - start);
-        const std::size_t content = line.find_first_not_of(" \t");
-        if (content != std::string_view::npos && content > 0) {
-            if (line[0] == '\t') return "\t";
-            return std::string(std::min<std::size_t>(line.find_first_not_of(' '), 16), ' ');
-        }
-        start = end + 1;
-    }
-    return "\t";
+    // A tab, or the spaces before the first other byte, at most 16.
+    const std::string_view indent = vesk::firstIndent(input);
+    if (indent.empty() || indent[0] == '\t') return "\t";
+    return std::string(std::min<std::size_t>(std::min(indent.find_first_not_of(' '), indent.size()), 16), ' ');
 }
 
 namespace {

@@ -63,7 +63,7 @@ std::optional<SplicedText> spliceSorted(const Source& source, const Weights& w, 
     Doc ordered(map ? vesk_doc_parse(source.text.data(), source.text.size(), nullptr, nullptr) : nullptr);
     const CommentPlaces places = map ? commentPlacesOf(*map) : CommentPlaces{};
     if (!ordered || !giveCommentPlaces(ordered.get(), places)) {
-        reportError(source.name, "out of memory, or a text of 4 GiB or more: --canonical sorts it without a map");
+        reportError(source.name, "out of memory, or a text of 1 GiB or more: --canonical sorts it without a map");
         return std::nullopt;
     }
     order(ordered.get(), w);
@@ -71,7 +71,11 @@ std::optional<SplicedText> spliceSorted(const Source& source, const Weights& w, 
     std::optional<std::string> text =
         sortedText({*map, original.get(), ordered.get(), indent, places.tail, source.name});
     if (!text) return std::nullopt;
-    return SplicedText{std::move(*text), digestOf(ordered.get()), "sort"};
+    SplicedText spliced;
+    spliced.text = std::move(*text);
+    spliced.expected = digestOf(ordered.get());
+    spliced.edit = "sort";
+    return spliced;
 }
 
 int sortOne(const std::string& path, const Weights& w, const SortOptions& options) {

@@ -185,6 +185,26 @@ std::string_view SourceMap::indentAt(std::uint64_t offset) const noexcept {
     return text_.substr(line.begin, p - line.begin);
 }
 
+std::string_view firstLineBreak(std::string_view text) noexcept {
+    std::size_t end = 0;
+    while (end < text.size() && !isLineBreak(text[end])) ++end;
+    if (end == text.size()) return {};
+    return text.substr(end, text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+}
+
+std::string_view firstIndent(std::string_view text) noexcept {
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t content = start;
+        while (content < text.size() && isBlank(text[content])) ++content;
+        if (content > start && content < text.size() && !isLineBreak(text[content])) {
+            return text.substr(start, content - start);
+        }
+        while (content < text.size() && !isLineBreak(text[content])) ++content;
+        start = content + 1;
+    }
+    return {};
+}
+
 // The builder.
 
 SourceMapBuilder::SourceMapBuilder(std::string_view text) {

@@ -211,6 +211,14 @@ private:
     std::size_t lineComments_ = 0;  // comments_ from here on are the line's cells
 };
 
+// The line break that ends the text's first line ("\r\n", "\n" or "\r"),
+// or empty for a text of one line: the line ending a text is written with.
+std::string_view firstLineBreak(std::string_view text) noexcept;
+
+// The blanks that start the text's first line that holds something after
+// them; empty when no line does: the indentation unit a text is written with.
+std::string_view firstIndent(std::string_view text) noexcept;
+
 // The notes on what the canonical form does not keep of the mapped text,
 // in text order, with their lines.
 std::vector<CommentNote> commentNotesOf(const SourceMap& map);

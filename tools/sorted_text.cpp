@@ -20,14 +20,15 @@ namespace {
 
 // Bytes [begin, end) of the text give way: a slot (the lines of an entry of
 // a reordered block, without the last line's break) to the bytes of the
-// slot that starts at `from`, or a block written in canonical form to
-// `bytes`. Moves nest: a slot holds the moves of the blocks inside it.
+// slot that starts at `from`, or a block written in canonical form to the
+// canonical text numbered `from`. Moves nest: a slot holds the moves of
+// the blocks inside it. Small, as a sort moves them: with their texts in
+// them, sorting took a third of the instructions of sorting a 4 MB file.
 struct Move {
     std::uint64_t begin = 0;
     std::uint64_t end = 0;
     bool slot = false;
     std::uint64_t from = 0;
-    std::string bytes;
 };
 
 bool isContainer(const vesk_doc* doc, vesk_node h) { return vesk_node_is_container(doc, h) != 0; }
@@ -92,7 +93,7 @@ public:
             f.at = m.end;
             f.next = past[i];
             if (!m.slot) {
-                out += m.bytes;
+                out += canonical_[m.from];
                 continue;
             }
             const std::size_t from = indexOfSlot(m.from);
@@ -143,7 +144,7 @@ private:
             // The last line's break stays with the slot, so that a last line
             // without one stays last.
             const std::uint64_t end = in_.map.lineAt(in_.map.entry(before[i]).end).end;
-            moves_.push_back({lines[i].begin, end, true, from->second, {}});
+            moves_.push_back({lines[i].begin, end, true, from->second});
         }
     }
 
@@ -163,7 +164,8 @@ private:
         const CommentLine* c = root ? nullptr : bracketLineComment(was);
         if (c) text->insert(1, map.text().substr(value.begin + 1, c->end - value.begin - 1));
         noted_.push_back(value.begin);
-        moves_.push_back({value.begin, value.end, false, 0, std::move(*text)});
+        moves_.push_back({value.begin, value.end, false, canonical_.size()});
+        canonical_.push_back(std::move(*text));
         return true;
     }
 
@@ -206,6 +208,7 @@ private:
 
     const SortInput& in_;
     std::vector<Move> moves_;
+    std::vector<std::string> canonical_;  // the blocks written in canonical form
     std::vector<std::uint64_t> noted_;  // the values of the blocks written in canonical form
 };
 

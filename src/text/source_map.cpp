@@ -119,21 +119,25 @@ std::vector<Span> SourceMap::cells(vesk_node h) const {
 }
 
 std::vector<std::size_t> SourceMap::commentsOf(vesk_node h, bool header) const {
-    const CommentFate fate = header ? CommentFate::HeaderComment : CommentFate::Comment;
     std::vector<std::size_t> found;
     Place p;
     if (!placeOf(h, p)) return found;
-    // A node's comments stand before its end; the run bound to it is the
-    // last run of lines with its handle.
-    auto it = std::lower_bound(comments_.begin(), comments_.end(), p.end,
-                               [](const CommentLine& c, std::uint64_t at) { return c.begin < at; });
-    while (it != comments_.begin()) {
-        --it;
-        if (it->node == h && it->fate == fate) {
-            found.push_back(static_cast<std::size_t>(it - comments_.begin()));
-        } else if (!found.empty()) {
-            break;
+    const auto first = std::lower_bound(comments_.begin(), comments_.end(), p.begin,
+                                        [](const CommentLine& c, std::uint64_t at) { return c.begin < at; });
+    if (header) {
+        // Inside the brackets, before the header line.
+        const std::uint64_t line = SourceMap::header(h).begin;
+        for (auto it = first; it != comments_.end() && it->begin < line; ++it) {
+            if (it->node == h && it->fate == CommentFate::HeaderComment) {
+                found.push_back(static_cast<std::size_t>(it - comments_.begin()));
+            }
         }
+        return found;
+    }
+    // The run of lines bound to the node ends right before it: it was
+    // taken just before the node was made.
+    for (auto it = first; it != comments_.begin() && (it - 1)->node == h && (it - 1)->fate == CommentFate::Comment; --it) {
+        found.push_back(static_cast<std::size_t>(it - 1 - comments_.begin()));
     }
     std::reverse(found.begin(), found.end());
     return found;

@@ -181,10 +181,18 @@ def tool_table(path):
     size = tool["file_bytes"]
     out = [f"| `vesk` on the {size / 1e6:,.0f} MB file | peak resident | / file size |", "|---|---:|---:|"]
     for command, label in (("check", "`check FILE`"), ("format", "`format FILE`"), ("json", "`json FILE`"),
-                           ("get", "`get FILE settings.region`")):
+                           ("get", "`get FILE settings.region`"), ("set", "`set -w FILE settings.region eu-west-2`"),
+                           ("set_canonical", "the same, `--canonical`"), ("sort", "`sort -w FILE`"),
+                           ("sort_canonical", "the same, `--canonical`")):
         if command in tool:
             kb = tool[command]
             out.append(f"| {label} | {kb * 1024 / 1e6:,.1f} MB | **{kb * 1024 / size:.2f}** |")
+    edits = [("set", "`set -w` of one value / the same with `--canonical`"), ("sort", "`sort -w` / `sort -w --canonical`")]
+    if all(f"{c}_seconds" in tool and f"{c}_canonical_seconds" in tool for c, _ in edits):
+        out += ["", "| edit of the 20 MB file, median wall time of 3: A / B | A | B | ratio A / B |", "|---|---:|---:|---:|"]
+        for command, label in edits:
+            a, b = tool[f"{command}_seconds"], tool[f"{command}_canonical_seconds"]
+            out.append(f"| {label} | {a:.2f} s | {b:.2f} s | **{a / b:.2f}** |")
     return out
 
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "commands.h"
+#include "comment_places.h"
+#include "input.h"
 #include "lsp/diagnostics.h"
 #include "lsp/canonical_value.h"
 #include "lsp/sort_splice.h"
@@ -86,12 +88,18 @@ std::optional<nlohmann::json> formatEdits(const OpenDocument& document, const st
         why = "the document is nested too deeply to be written with indentation";
         return std::nullopt;
     }
-    const OwnedText text = renderDocument(doc, indent, document.uri());
+    // The comments the canonical form has no place for get places in a
+    // copy of the document, as `vesk format` gives them: every comment line
+    // is kept.
+    const CommentPlaces places = commentPlacesOf(document.map());
+    const Doc placed(vesk_doc_parse(document.text().data(), document.text().size(), nullptr, nullptr));
+    const OwnedText text =
+        placed && giveCommentPlaces(placed.get(), places) ? renderDocument(placed.get(), indent, document.uri()) : OwnedText();
     if (!text) {
         why = "the document cannot be written";
         return std::nullopt;
     }
-    return editsTo(document, text.view());
+    return editsTo(document, std::string(text.view()) + places.tail);
 }
 
 nlohmann::json sortEdit(const OpenDocument& document, std::uint64_t offset, std::string_view kind) {

@@ -141,13 +141,15 @@ test('diagnostics: comment warnings as vesk check prints them, cleared by a fix'
   await server.stop();
 });
 
-test('formatting: the client chooses the indentation; line endings are kept', async (t) => {
+test('formatting: the client chooses the indentation; line endings and comments are kept', async (t) => {
   const text = 'a {\nb 1\n  c [\nx\n]\n}\n';
   const cases = [
     { name: 'tabs', options: { tabSize: 4, insertSpaces: false }, input: text, want: 'a {\n\tb 1\n\n\tc [\n\t\tx\n\t]\n}\n' },
     { name: 'two spaces', options: { tabSize: 2, insertSpaces: true }, input: text, want: 'a {\n  b 1\n\n  c [\n    x\n  ]\n}\n' },
     { name: 'CR LF', options: { tabSize: 1, insertSpaces: true }, input: text.replaceAll('\n', '\r\n'),
       want: 'a {\r\n b 1\r\n\r\n c [\r\n  x\r\n ]\r\n}\r\n' },
+    { name: 'every comment line kept', options: { tabSize: 4, insertSpaces: false },
+      input: 'a { # on the brace\nb 1\n}\n# after the end\n', want: '# on the brace\na {\n\tb 1\n}\n# after the end\n' },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {

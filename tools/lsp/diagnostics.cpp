@@ -60,7 +60,7 @@ nlohmann::json diagnosticsOf(const OpenDocument& document) {
         nlohmann::json range = note.kind == vesk::CommentNoteKind::ByteOrderMark
                                    ? rangeOf(document.lines(), 0, 3)
                                    : commentRange(document, note.line - 1);
-        found.push_back(diagnostic(std::move(range), kWarning, commentWarningText(note.kind)));
+        found.push_back(diagnostic(std::move(range), kWarning, commentWarningText(note.kind, Reader::Library)));
     }
     return found;
 }

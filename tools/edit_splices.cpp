@@ -16,6 +16,8 @@ using vesk::Span;
 
 namespace {
 
+constexpr std::uint64_t kLargestRetry = 1 << 20;
+
 bool isTable(vesk_kind kind) { return kind == VESK_KIND_TABLE || kind == VESK_KIND_KEYED_TABLE; }
 
 // The last child of a container: entry, item or row; 0 when it has none.
@@ -288,6 +290,11 @@ std::optional<Splice> EditSplicer::retry(const vesk_doc* doc, const std::vector<
                                          std::string_view name) {
     const vesk_node node = container();
     if (node == nodes_[0] || !vesk_node_kind(doc, node)) return std::nullopt;
+    // A large container is left to --canonical: its canonical form is made
+    // before it is known to be needed, and indenting deep nesting costs
+    // its depth times its size (a 6 MB text nested a million levels deep
+    // took 23 GB).
+    if (map_.value(node).size() > kLargestRetry) return std::nullopt;
     const std::size_t dropped = dropped_.size();
     std::optional<Splice> whole = rewritten(doc, node, node, name);
     retryDropped_.assign(dropped_.begin() + static_cast<std::ptrdiff_t>(dropped), dropped_.end());

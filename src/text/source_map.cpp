@@ -290,8 +290,7 @@ void SourceMapBuilder::cell(const char* p, const char* end, bool isComment) {
     }
 }
 
-void SourceMapBuilder::scalar(vesk_node h, const char* keyAt, const char* valueAt, const char* end) {
-    (void)end;
+void SourceMapBuilder::scalar(vesk_node h, const char* keyAt, const char* valueAt) {
     place(h, keyAt ? keyAt : valueAt, keyAt ? SourceMap::kKeyed : 0);
 }
 

@@ -182,8 +182,8 @@ public:
     // A name or cell of the current table line.
     void cell(const char* at, const char* end, bool isComment);
 
-    // A string at [valueAt, end), under the key at `keyAt` (null for none).
-    void scalar(vesk_node h, const char* keyAt, const char* valueAt, const char* end);
+    // A string at `valueAt`, under the key at `keyAt` (null for none).
+    void scalar(vesk_node h, const char* keyAt, const char* valueAt);
     // A list item that is the only cell of the first line of its list.
     void lineItem(vesk_node h);
     // A container whose opening bracket is at `bracketAt`; its end comes

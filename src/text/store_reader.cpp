@@ -523,7 +523,7 @@ void Reader::parseValue(std::string_view key, const char* keyAt) {
             // there: 63 instructions fewer per `key value` line (of 523), and
             // about 4 % fewer parsing a 4 MB configuration.
             const vesk_node h = addChild(VESK_KIND_STRING, key, keyAt);
-            if (map_) [[unlikely]] map_->scalar(h, keyAt, cur_.start, p_);
+            if (map_) [[unlikely]] map_->scalar(h, keyAt, cur_.start);
             if (!pending_.empty()) [[unlikely]] {
                 Text comment = takeComment();
                 if (map_) mapComment(h, false);

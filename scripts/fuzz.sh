@@ -8,12 +8,12 @@
 # anew, merge it into an empty directory:
 #   build-fuzz/fuzz/<target> -merge=1 -use_counters=0 NEW_DIR fuzz/corpus/<target>
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET...]     targets: fuzz_parse fuzz_edit fuzz_order
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     targets: fuzz_parse fuzz_edit fuzz_order fuzz_splice
 set -e
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
-targets="${*:-fuzz_parse fuzz_edit fuzz_order}"
+targets="${*:-fuzz_parse fuzz_edit fuzz_order fuzz_splice}"
 
 # Configures whenever the build files are missing, not only on the first
 # run: a configure that failed (say, before clang was installed) leaves a

@@ -2,25 +2,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "commands.h"
 #include "diagnostics.h"
-#include "doc_digest.h"
-#include "edit_splices.h"
+#include "edit_text.h"
 #include "input.h"
 #include "parse_failure.h"
 #include "path_edit.h"
-#include "platform.h"
 #include "query.h"
 #include "render.h"
-#include "splice.h"
 #include "spliced_output.h"
 #include "text/parse_error.h"
-#include "text/store_reader.h"
 
 namespace vesk_tool {
 
@@ -135,28 +130,6 @@ int runGet(const EditOptions& options) {
 
 namespace {
 
-// The document of an editing command with its source map, read in that
-// order so that the map's own read is over before the document is made:
-// the two reads' documents are never held at once.
-struct Edited {
-    vesk::SourceMap map;
-    Doc doc;
-};
-
-bool loadMapped(const EditOptions& options, Source& source, Edited& edited) {
-    if (!readSource(options.file, source) || !handleByteOrderMark(source, markFor(options))) return false;
-    try {
-        edited.map = vesk::readSourceMap(source.text);
-    } catch (const std::length_error&) {
-        reportError(source.name, "too large to edit in place (1 GiB or more); --canonical rewrites it whole");
-        return false;
-    } catch (const std::exception&) {
-        // A parse error (or the lack of memory) is reported by the parse.
-    }
-    edited.doc = parseSource(source);
-    return edited.doc != nullptr;
-}
-
 Layout layoutOf(const EditOptions& options, const Source& source) {
     Layout layout;
     layout.newline = newlineFor(NewlineMode::Keep, source.text) == Newline::CrLf ? "\r\n" : "\n";
@@ -186,105 +159,71 @@ int newValueOf(const EditOptions& options, NewValue& value, Doc& parsed) {
     return kOk;
 }
 
-// Warns of each comment at the offsets that an edit drops.
-void warnDropped(const Source& source, const std::vector<std::uint64_t>& offsets) {
-    for (const std::uint64_t at : offsets) {
-        reportWarning(source.name, vesk::positionAt(source.text, at).line,
-                      "this comment is dropped: it stood in a value the edit writes anew");
+// --canonical: the library's edit, and the whole document written anew.
+int editCanonical(const EditOptions& options, TextEdit& edit, Doc& parsedValue) {
+    Source source;
+    const Doc doc = load(options.file, source, markFor(options));
+    if (!doc) return kFailed;
+    if (edit.kind == TextEdit::Kind::Set) {
+        if (const int status = newValueOf(options, edit.value, parsedValue); status != kOk) return status;
     }
+    const std::string why = applyEdit(doc.get(), splitPath(options.path), edit);
+    if (!why.empty()) {
+        reportNotFound(source, why);
+        return kFailed;
+    }
+    return emitDocument(doc.get(), source, options.text, options.write);
 }
 
-// The spliced text of an edit: the splices are applied once the document
-// and the map are let go of, and the text is then checked against the
-// edited document: the edited container's value read alone, or the whole
-// text where the container is the root; the container written anew is the
-// retry.
-int emitEdit(Source& source, Edited& edited, EditSplicer& splicer, std::vector<Splice> splices,
-             const EditOptions& options, const std::string& edit) {
-    warnDropped(source, splicer.droppedComments());
-    SplicedText spliced;
-    if (const auto region = splicer.region(edited.doc.get(), splices)) {
-        spliced.region = region->first;
-        spliced.expected = region->second;
-    } else {
-        spliced.expected = digestOf(edited.doc.get());
+// The file's text changed only where the edit changes it (edit_text.h),
+// with the messages of what it drops or writes anew.
+int editSpliced(const EditOptions& options, TextEdit& edit, Doc& parsedValue) {
+    Source source;
+    if (!readSource(options.file, source) || !handleByteOrderMark(source, markFor(options))) return kFailed;
+    const Layout layout = layoutOf(options, source);
+    MappedText mapped;
+    switch (readMapped(std::move(source.text), mapped)) {
+        case MapStatus::Read: break;
+        case MapStatus::TooLarge:
+            reportError(source.name, "too large to edit in place (1 GiB or more); --canonical rewrites it whole");
+            return kFailed;
+        case MapStatus::Unparsed:
+            source.text = std::move(mapped.text);
+            parseSource(source);  // says why
+            return kFailed;
     }
-    spliced.edit = edit + " " + options.path;
-    spliced.retry = splicer.retry(edited.doc.get(), splices, source.name);
-    if (spliced.retry) {
-        spliced.retryLine = splicer.containerLine();
-        spliced.retryNote = "written anew in canonical form: the edit could not keep its layout";
-        for (const std::uint64_t at : splicer.retryDroppedComments()) {
-            spliced.retryDropsLines.push_back(vesk::positionAt(source.text, at).line);
-        }
+    if (edit.kind == TextEdit::Kind::Set) {
+        if (const int status = newValueOf(options, edit.value, parsedValue); status != kOk) return status;
     }
-    edited.doc.reset();
-    edited.map = vesk::SourceMap();
-    giveBackFreedMemory();
-    spliced.text = applySplices(source.text, std::move(splices));
-    return emitSpliced(source, std::move(spliced), options.write);
+    const EditedText result = editMapped(mapped, options.path, edit, layout, source.name);
+    switch (result.status) {
+        case EditedText::Status::NotFound: reportNotFound(source, result.why); return kFailed;
+        case EditedText::Status::OutOfMemory: return kFailed;
+        default: break;
+    }
+    for (const unsigned line : result.droppedLines) {
+        reportWarning(source.name, line, "this comment is dropped: it stood in a value the edit writes anew");
+    }
+    reportReadBack(source.name, result.spliced, result.readBack);
+    if (result.status != EditedText::Status::Done) return kFailed;
+    const bool unchanged = result.unchanged && !source.strippedByteOrderMark;
+    return writeSpliced(source, result.spliced.text, unchanged, options.write);
+}
+
+int runEdit(const EditOptions& options, TextEdit::Kind kind, const char* command) {
+    if (options.write && options.file == "-") return usageError("--write needs a file: standard input cannot be rewritten", command);
+    TextEdit edit;
+    edit.kind = kind;
+    Doc parsedValue;  // a --vesk value's document, which the edit copies from
+    return canonical(options) ? editCanonical(options, edit, parsedValue) : editSpliced(options, edit, parsedValue);
 }
 
 }  // namespace
 
-int runSet(const EditOptions& options) {
-    if (options.write && options.file == "-") return usageError("--write needs a file: standard input cannot be rewritten", "vesk set");
-    NewValue value;
-    Doc parsedValue;
-    if (canonical(options)) {
-        Source source;
-        const Doc doc = load(options.file, source, markFor(options));
-        if (!doc) return kFailed;
-        if (const int status = newValueOf(options, value, parsedValue); status != kOk) return status;
-        const std::string why = setAtPath(doc.get(), splitPath(options.path), value);
-        if (!why.empty()) {
-            reportNotFound(source, why);
-            return kFailed;
-        }
-        return emitDocument(doc.get(), source, options.text, options.write);
-    }
-    Source source;
-    Edited edited;
-    if (!loadMapped(options, source, edited)) return kFailed;
-    if (const int status = newValueOf(options, value, parsedValue); status != kOk) return status;
-    const std::vector<std::string> path = splitPath(options.path);
-    EditSplicer splicer(edited.map, edited.doc.get(), path, layoutOf(options, source));
-    const std::string why = setAtPath(edited.doc.get(), path, value);
-    if (!why.empty()) {
-        reportNotFound(source, why);
-        return kFailed;
-    }
-    auto splices = splicer.afterSet(edited.doc.get(), value, source.name);
-    if (!splices) return kFailed;
-    return emitEdit(source, edited, splicer, std::move(*splices), options, "set");
-}
+int runSet(const EditOptions& options) { return runEdit(options, TextEdit::Kind::Set, "vesk set"); }
 
 int runRemove(const EditOptions& options) {
-    if (options.write && options.file == "-") return usageError("--write needs a file: standard input cannot be rewritten", "vesk rm");
-    const std::vector<std::string> path = splitPath(options.path);
-    if (canonical(options)) {
-        Source source;
-        const Doc doc = load(options.file, source, markFor(options));
-        if (!doc) return kFailed;
-        const std::string why = options.column ? removeColumnAtPath(doc.get(), path) : removeAtPath(doc.get(), path);
-        if (!why.empty()) {
-            reportNotFound(source, why);
-            return kFailed;
-        }
-        return emitDocument(doc.get(), source, options.text, options.write);
-    }
-    Source source;
-    Edited edited;
-    if (!loadMapped(options, source, edited)) return kFailed;
-    EditSplicer splicer(edited.map, edited.doc.get(), path, layoutOf(options, source));
-    std::vector<Splice> splices = options.column ? splicer.columnRemoval(edited.doc.get()) : splicer.removal();
-    const std::string why =
-        options.column ? removeColumnAtPath(edited.doc.get(), path) : removeAtPath(edited.doc.get(), path);
-    if (!why.empty()) {
-        reportNotFound(source, why);
-        return kFailed;
-    }
-    return emitEdit(source, edited, splicer, std::move(splices), options, "rm");
+    return runEdit(options, options.column ? TextEdit::Kind::RemoveColumn : TextEdit::Kind::Remove, "vesk rm");
 }
 
 }  // namespace vesk_tool

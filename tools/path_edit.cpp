@@ -103,8 +103,18 @@ std::string readRow(const std::string& text, std::size_t count, std::vector<std:
         return "--row: " + (failure ? failure->message : std::get<std::string>(why));
     }
     const vesk_node t = vesk_map_value_at(parsed, vesk_doc_root(parsed), 0);
-    const vesk_node row = vesk_table_row_at(parsed, t, 0);
-    for (uint64_t c = 0; c < vesk_row_col_count(parsed, row); ++c) cells.emplace_back(viewText(vesk_row_col_value_at(parsed, row, c)));
+    if (count == 1) {
+        // A header of one name reads as a list: the row is its one item after the name.
+        const vesk_node cell = vesk_array_len(parsed, t) == 2 ? vesk_array_get(parsed, t, 1) : 0;
+        if (vesk_node_kind(parsed, cell) != VESK_KIND_STRING) {
+            vesk_doc_free(parsed);
+            return "--row: the table has one column: VALUE is one cell";
+        }
+        cells.emplace_back(viewText(vesk_string_get(parsed, cell)));
+    } else {
+        const vesk_node row = vesk_table_row_at(parsed, t, 0);
+        for (uint64_t c = 0; c < vesk_row_col_count(parsed, row); ++c) cells.emplace_back(viewText(vesk_row_col_value_at(parsed, row, c)));
+    }
     vesk_doc_free(parsed);
     return {};
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "input.h"
@@ -34,6 +35,26 @@ struct SplicedText {
     std::string retryNote;
     std::vector<unsigned> retryDropsLines;  // the comments the retry drops, warned of when it is taken
 };
+
+// What reading an edited text back found.
+enum class ReadBack {
+    AsMeant,    // the text means the document the edit means
+    Retried,    // its retry does, and is now the text
+    Otherwise,  // neither does
+};
+
+// Reads `spliced.text` again, and its retry if it must, saying nothing.
+// Throws std::bad_alloc.
+ReadBack readBack(SplicedText& spliced);
+
+// On standard error, naming `name`: the note and the warnings of a retry
+// taken, or the error of an edit that does not read back as meant.
+void reportReadBack(std::string_view name, const SplicedText& spliced, ReadBack outcome);
+
+// Writes an edited text that read back as meant over the source's file
+// (`inPlace`, unless `unchanged` says it is the file's bytes) or prints it.
+// Returns the exit status.
+int writeSpliced(const Source& source, const std::string& text, bool unchanged, bool inPlace);
 
 // Reads `spliced.text` again (and its retry, if it must); when it parses to
 // a document with the expected digest, writes it over the source's file

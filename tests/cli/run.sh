@@ -291,6 +291,9 @@ layout_crlf.vesk|rm layout_crlf.vesk server.host
 layout_crlf.vesk|set --canonical layout_crlf.vesk server.port 9
 sample.vesk|set sample.vesk port 8081
 sample.vesk|rm sample.vesk features
+one_column.vesk|set --row one_column.vesk t.r1 y
+one_column.vesk|set --row one_column.vesk t.r2 '"z w"'
+one_column.vesk|set --row one_column.vesk t.r1 'y z'
 CASES
 
 # Rewriting in place. Prints what each case left: exit status, messages,

@@ -25,6 +25,17 @@ echo 'not a document' > tree/notes.txt
 ln -s ../b/two.vesk tree/a/link.vesk
 ln -s .. tree/b/loop
 
+# Compares the table NAME's output with its golden file, or with
+# VESK_UPDATE set rewrites the golden file.
+verdict() {
+    if [ -n "$VESK_UPDATE" ]; then
+        cp "$work/$1.actual" "$here/$1.expected"
+    elif ! diff -u "$here/$1.expected" "$work/$1.actual"; then
+        echo "FAILED: table $1"
+        failed=1
+    fi
+}
+
 # Each line of standard input is one invocation's arguments, as shell words.
 table() {
     name=$1
@@ -39,12 +50,7 @@ table() {
             cat "$work/stderr"
         } >> "$actual"
     done
-    if [ -n "$VESK_UPDATE" ]; then
-        cp "$actual" "$here/$name.expected"
-    elif ! diff -u "$here/$name.expected" "$actual"; then
-        echo "FAILED: table $name"
-        failed=1
-    fi
+    verdict "$name"
 }
 
 table usage <<'CASES'
@@ -251,12 +257,7 @@ spliced() {
             cat "$work/stderr"
         } >> "$actual"
     done
-    if [ -n "$VESK_UPDATE" ]; then
-        cp "$actual" "$here/$name.expected"
-    elif ! diff -u "$here/$name.expected" "$actual"; then
-        echo "FAILED: table $name"
-        failed=1
-    fi
+    verdict "$name"
 }
 
 spliced splice <<'CASES'

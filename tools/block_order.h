@@ -1,0 +1,55 @@
+// The order `vesk sort` gives the entries of each block of a document,
+// found without ordering the document: the library orders a block's keys
+// by those keys, their values' kinds (strings before containers) and the
+// weights alone, so each block's keys are ordered in a small document of
+// their own, a string or an empty block for each entry, and the library
+// stays the one place its rules are kept. The document keeps its handles,
+// which are its source map's, and no second document of its size is held.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "vesk.h"
+
+namespace vesk_tool {
+
+// The --weight pairs, as vesk_doc_order_weighted takes them; none orders
+// as vesk_doc_order does.
+struct KeyWeights {
+    std::vector<std::string> keys;
+    std::vector<float> weights;
+};
+
+// Orders the whole document with the weights (vesk_doc_order or
+// vesk_doc_order_weighted), renumbering its handles.
+void orderDocument(vesk_doc* doc, const KeyWeights& weights);
+
+// For each block of a document whose entries the order moves, where its
+// entries stood, in their new order. Holds 4 bytes an entry of such a
+// block and 12 a block; views nothing of the document.
+class BlockOrders {
+public:
+    // Orders the keys of every block of `doc`, a few thousand entries to a
+    // small document. Throws std::bad_alloc, also when the library runs
+    // out of memory. Walks with a work stack.
+    BlockOrders(const vesk_doc* doc, const KeyWeights& weights);
+
+    // The positions in block `block` of its entries, in their new order;
+    // empty when the order keeps them where they stand. Valid while this
+    // object lives.
+    std::span<const std::uint32_t> of(vesk_node block) const;
+
+private:
+    struct Moved {
+        vesk_node block;
+        std::uint32_t begin;  // into positions_
+        std::uint32_t count;
+    };
+    std::vector<Moved> moved_;  // by block, ascending
+    std::vector<std::uint32_t> positions_;
+};
+
+}  // namespace vesk_tool

@@ -1,30 +1,24 @@
 #include "block_order.h"
 
 #include <algorithm>
-#include <new>
+#include <optional>
 #include <string_view>
 
 #include "input.h"
+#include "order/entry_order.h"
+#include "order/weights.h"
 
 namespace vesk_tool {
 
 namespace {
 
-// Blocks are ordered this many entries at a time: a small document each,
-// so that the documents made and freed cost little next to the entries.
-constexpr std::size_t kBatchEntries = 4096;
-
-vesk_node made(vesk_node h) {
-    if (h == 0) throw std::bad_alloc();
-    return h;
-}
-
-void check(vesk_status status) {
-    if (status != VESK_OK) throw std::bad_alloc();
-}
-
-// The name of the i-th block of a batch in its small document.
-std::string nameOf(std::size_t i) { return std::to_string(i); }
+// A block's entry as the library's order takes it.
+struct Entry {
+    std::string_view key;
+    float weight;
+    bool readsAsString;
+    std::uint32_t position;  // in the block as it stands
+};
 
 }  // namespace
 
@@ -39,77 +33,40 @@ void orderDocument(vesk_doc* doc, const KeyWeights& w) {
 }
 
 BlockOrders::BlockOrders(const vesk_doc* doc, const KeyWeights& weights) {
-    std::vector<vesk_node> batch;
-    std::size_t batchEntries = 0;
-    // Each block of the batch becomes an entry of a small document's root,
-    // its keys entries of that: a string for a value that reads as one, an
-    // empty block for a container, as the order tells them apart.
-    const auto orderBatch = [&] {
-        const Doc small(vesk_doc_new());
-        if (!small) throw std::bad_alloc();
-        for (std::size_t b = 0; b < batch.size(); ++b) {
-            const vesk_node keys = made(vesk_new_block(small.get()));
-            for (std::uint64_t i = 0; i < vesk_map_len(doc, batch[b]); ++i) {
-                const vesk_str key = vesk_map_key_at(doc, batch[b], i);
-                const bool container = vesk_node_is_container(doc, vesk_map_value_at(doc, batch[b], i)) != 0;
-                const vesk_node value = made(container ? vesk_new_block(small.get()) : vesk_new_string(small.get(), "", 0));
-                check(vesk_map_set(small.get(), keys, key.ptr, key.len, value));
-            }
-            const std::string name = nameOf(b);
-            check(vesk_map_set(small.get(), vesk_doc_root(small.get()), name.data(), name.size(), keys));
-        }
-        orderDocument(small.get(), weights);
-        const vesk_node root = vesk_doc_root(small.get());
-        // Where each entry stood, found by its handle in the document.
-        std::vector<std::pair<vesk_node, std::uint32_t>> stood;
-        for (std::size_t b = 0; b < batch.size(); ++b) {
-            const std::string name = nameOf(b);
-            const vesk_node keys = vesk_map_get(small.get(), root, name.data(), name.size());
-            const auto n = static_cast<std::uint32_t>(vesk_map_len(doc, batch[b]));
-            stood.resize(n);
-            for (std::uint32_t i = 0; i < n; ++i) stood[i] = {vesk_map_value_at(doc, batch[b], i), i};
-            std::sort(stood.begin(), stood.end());
-            const auto begin = static_cast<std::uint32_t>(positions_.size());
-            bool moved = false;
-            for (std::uint32_t i = 0; i < n; ++i) {
-                const vesk_str key = vesk_map_key_at(small.get(), keys, i);
-                const vesk_node h = vesk_map_get(doc, batch[b], key.ptr, key.len);
-                const auto it = std::lower_bound(stood.begin(), stood.end(), std::make_pair(h, std::uint32_t{0}));
-                positions_.push_back(it->second);
-                moved = moved || it->second != i;
-            }
-            if (moved) {
-                moved_.push_back({batch[b], begin, n});
-            } else {
-                positions_.resize(begin);
-            }
-        }
-        batch.clear();
-        batchEntries = 0;
-    };
+    std::optional<vesk::WeightTable> table;
+    if (!weights.keys.empty()) {
+        std::vector<const char*> keys;
+        for (const std::string& k : weights.keys) keys.push_back(k.c_str());
+        table.emplace(keys.data(), weights.weights.data(), keys.size());
+    }
+    std::vector<Entry> entries;
     std::vector<vesk_node> stack{vesk_doc_root(doc)};
     while (!stack.empty()) {
         const vesk_node h = stack.back();
         stack.pop_back();
         const vesk_kind kind = vesk_node_kind(doc, h);
-        if (kind == VESK_KIND_BLOCK) {
-            const std::uint64_t n = vesk_map_len(doc, h);
-            for (std::uint64_t i = 0; i < n; ++i) {
-                const vesk_node child = vesk_map_value_at(doc, h, i);
-                if (vesk_node_is_container(doc, child)) stack.push_back(child);
-            }
-            if (n < 2) continue;
-            batch.push_back(h);
-            batchEntries += n;
-            if (batchEntries >= kBatchEntries) orderBatch();
-        } else if (kind == VESK_KIND_ARRAY) {
+        if (kind == VESK_KIND_ARRAY) {
             for (std::uint64_t i = 0; i < vesk_array_len(doc, h); ++i) {
                 const vesk_node item = vesk_array_get(doc, h, i);
                 if (vesk_node_is_container(doc, item)) stack.push_back(item);
             }
         }
+        if (kind != VESK_KIND_BLOCK) continue;
+        const auto n = static_cast<std::uint32_t>(vesk_map_len(doc, h));
+        entries.clear();
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const std::string_view key = viewText(vesk_map_key_at(doc, h, i));
+            const bool container = vesk_node_is_container(doc, vesk_map_value_at(doc, h, i)) != 0;
+            if (container) stack.push_back(vesk_map_value_at(doc, h, i));
+            entries.push_back({key, table ? table->weightOf(key) : 0.0f, !container, i});
+        }
+        vesk::sortInDocumentOrder(entries.begin(), entries.end(), table.has_value());
+        std::uint32_t i = 0;
+        while (i < n && entries[i].position == i) ++i;
+        if (i == n) continue;
+        moved_.push_back({h, static_cast<std::uint32_t>(positions_.size()), n});
+        for (const Entry& e : entries) positions_.push_back(e.position);
     }
-    if (!batch.empty()) orderBatch();
     std::sort(moved_.begin(), moved_.end(), [](const Moved& a, const Moved& b) { return a.block < b.block; });
 }
 

@@ -1,10 +1,13 @@
 // The order `vesk sort` gives the entries of each block of a document,
 // found without ordering the document: the library orders a block's keys
 // by those keys, their values' kinds (strings before containers) and the
-// weights alone, so each block's keys are ordered in a small document of
-// their own, a string or an empty block for each entry, and the library
-// stays the one place its rules are kept. The document keeps its handles,
-// which are its source map's, and no second document of its size is held.
+// weights alone, so each block's entries are sorted by the library's own
+// rule for whole-document ordering (order/entry_order.h, with its weight
+// table), which stays the one place that rule is kept. The document keeps
+// its handles, which are its source map's, and no second document of its
+// size is held. (Ordering each block's keys in a small document of their
+// own, through the C interface, took 18% of the instructions of sorting a
+// 4 MB file.)
 #pragma once
 
 #include <cstdint>
@@ -32,9 +35,8 @@ void orderDocument(vesk_doc* doc, const KeyWeights& weights);
 // block and 12 a block; views nothing of the document.
 class BlockOrders {
 public:
-    // Orders the keys of every block of `doc`, a few thousand entries to a
-    // small document. Throws std::bad_alloc, also when the library runs
-    // out of memory. Walks with a work stack.
+    // Orders the entries of every block of `doc`; their keys are viewed
+    // only during the call. Throws std::bad_alloc. Walks with a work stack.
     BlockOrders(const vesk_doc* doc, const KeyWeights& weights);
 
     // The positions in block `block` of its entries, in their new order;

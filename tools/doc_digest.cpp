@@ -80,13 +80,15 @@ std::uint64_t digestOf(const vesk_doc* doc, vesk_node node, const EntryOrder& or
                     children.push_back(vesk_keyed_table_row_at(doc, h, r));
                 }
                 break;
-            case VESK_KIND_ROW:
-                hash.number(vesk_row_col_count(doc, h));
-                for (uint64_t c = 0; c < vesk_row_col_count(doc, h); ++c) {
+            case VESK_KIND_ROW: {
+                const uint64_t count = vesk_row_col_count(doc, h);
+                hash.number(count);
+                for (uint64_t c = 0; c < count; ++c) {
                     hash.text(viewText(vesk_row_col_name_at(doc, h, c)));
                     hash.text(viewText(vesk_row_col_value_at(doc, h, c)));
                 }
                 break;
+            }
             default: break;
         }
         stack.insert(stack.end(), children.rbegin(), children.rend());

@@ -64,14 +64,12 @@ private:
         const std::uint64_t n = vesk_map_len(doc, h);
         const std::span<const std::uint32_t> order = in_.orders.of(h);
         if (!order.empty()) {
-            std::vector<vesk_node> entries(n);
             std::vector<EntryLines> lines(n);
             for (std::uint64_t i = 0; i < n; ++i) {
-                entries[i] = vesk_map_value_at(doc, h, i);
-                lines[i] = entryLines(in_.map, entries[i]);
+                lines[i] = entryLines(in_.map, vesk_map_value_at(doc, h, i));
                 if (!lines[i].own) return canonical(h);
             }
-            slots(order, entries, lines);
+            slots(order, lines);
         }
         for (std::uint64_t i = 0; i < n; ++i) {
             const vesk_node child = vesk_map_value_at(doc, h, i);
@@ -82,14 +80,12 @@ private:
 
     // Slot i, the lines of entry i, takes the lines of entry order[i]; a
     // slot that keeps its own entry is no move.
-    void slots(std::span<const std::uint32_t> order, const std::vector<vesk_node>& entries,
-               const std::vector<EntryLines>& lines) {
-        for (std::size_t i = 0; i < entries.size(); ++i) {
+    void slots(std::span<const std::uint32_t> order, const std::vector<EntryLines>& lines) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
             if (order[i] == i) continue;
             // The last line's break stays with the slot, so that a last line
             // without one stays last.
-            const std::uint64_t end = in_.map.lineAt(in_.map.entry(entries[i]).end).end;
-            moves_.push_back({static_cast<std::uint32_t>(lines[i].begin), static_cast<std::uint32_t>(end),
+            moves_.push_back({static_cast<std::uint32_t>(lines[i].begin), static_cast<std::uint32_t>(lines[i].lastLineEnd),
                               static_cast<std::uint32_t>(lines[order[i]].begin), 1});
         }
     }
@@ -196,9 +192,9 @@ std::optional<SortPlan> planSort(const SortInput& input) {
 
 std::string sortedText(std::string_view text, SortPlan plan) {
     std::vector<Move>& moves = plan.moves;
-    std::sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) {
-        return a.begin != b.begin ? a.begin < b.begin : a.end > b.end;
-    });
+    // By start, the wider first: one comparison of a number each.
+    const auto rank = [](const Move& m) { return std::uint64_t{m.begin} << 32 | static_cast<std::uint32_t>(~m.end); };
+    std::sort(moves.begin(), moves.end(), [&](const Move& a, const Move& b) { return rank(a) < rank(b); });
     const std::vector<std::uint32_t> past = pastNested(moves);
     std::string out;
     out.reserve(text.size() + text.size() / 8);

@@ -65,9 +65,15 @@ BlockOrders::BlockOrders(const vesk_doc* doc, const KeyWeights& weights) {
         while (i < n && entries[i].position == i) ++i;
         if (i == n) continue;
         moved_.push_back({h, static_cast<std::uint32_t>(positions_.size()), n});
-        for (const Entry& e : entries) positions_.push_back(e.position);
+        for (std::uint32_t j = 0; j < n; ++j) {
+            positions_.push_back(entries[j].position);
+            movedEntries_ += entries[j].position != j;
+        }
     }
     std::sort(moved_.begin(), moved_.end(), [](const Moved& a, const Moved& b) { return a.block < b.block; });
+    // The room left by growing is given back for the plan to use.
+    moved_.shrink_to_fit();
+    positions_.shrink_to_fit();
 }
 
 std::span<const std::uint32_t> BlockOrders::of(vesk_node block) const {

@@ -44,6 +44,9 @@ public:
     // object lives.
     std::span<const std::uint32_t> of(vesk_node block) const;
 
+    // How many entries change places: the slots a sort moves.
+    std::size_t movedEntries() const { return movedEntries_; }
+
 private:
     struct Moved {
         vesk_node block;
@@ -52,6 +55,7 @@ private:
     };
     std::vector<Moved> moved_;  // by block, ascending
     std::vector<std::uint32_t> positions_;
+    std::size_t movedEntries_ = 0;
 };
 
 }  // namespace vesk_tool

@@ -25,7 +25,9 @@ bool isContainer(const vesk_doc* doc, vesk_node h) { return vesk_node_is_contain
 
 class Sorter {
 public:
-    explicit Sorter(const SortInput& in) : in_(in) {}
+    // Room for every slot, so that the moves never grow past them: a block
+    // written in canonical form takes one move in place of its slots.
+    explicit Sorter(const SortInput& in) : in_(in) { moves_.reserve(in.orders.movedEntries()); }
 
     // Finds the moves, walking the document; false when a block could not
     // be written (reported).

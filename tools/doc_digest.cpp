@@ -37,7 +37,9 @@ private:
 
 std::uint64_t digestOf(const vesk_doc* doc) { return digestOf(doc, vesk_doc_root(doc)); }
 
-std::uint64_t digestOf(const vesk_doc* doc, vesk_node node) {
+std::uint64_t digestOf(const vesk_doc* doc, vesk_node node) { return digestOf(doc, node, EntryOrder()); }
+
+std::uint64_t digestOf(const vesk_doc* doc, vesk_node node, const EntryOrder& order) {
     Hash hash;
     // Pre-order: a node's own parts, then its children, first child first
     // (pushed last).
@@ -51,13 +53,16 @@ std::uint64_t digestOf(const vesk_doc* doc, vesk_node node) {
         children.clear();
         switch (kind) {
             case VESK_KIND_STRING: hash.text(viewText(vesk_string_get(doc, h))); break;
-            case VESK_KIND_BLOCK:
+            case VESK_KIND_BLOCK: {
+                const std::span<const std::uint32_t> positions = order ? order(h) : std::span<const std::uint32_t>();
                 hash.number(vesk_map_len(doc, h));
                 for (uint64_t i = 0; i < vesk_map_len(doc, h); ++i) {
-                    hash.text(viewText(vesk_map_key_at(doc, h, i)));
-                    children.push_back(vesk_map_value_at(doc, h, i));
+                    const uint64_t at = positions.empty() ? i : positions[i];
+                    hash.text(viewText(vesk_map_key_at(doc, h, at)));
+                    children.push_back(vesk_map_value_at(doc, h, at));
                 }
                 break;
+            }
             case VESK_KIND_ARRAY:
                 hash.number(vesk_array_len(doc, h));
                 for (uint64_t i = 0; i < vesk_array_len(doc, h); ++i) children.push_back(vesk_array_get(doc, h, i));
@@ -75,13 +80,15 @@ std::uint64_t digestOf(const vesk_doc* doc, vesk_node node) {
                     children.push_back(vesk_keyed_table_row_at(doc, h, r));
                 }
                 break;
-            case VESK_KIND_ROW:
-                hash.number(vesk_row_col_count(doc, h));
-                for (uint64_t c = 0; c < vesk_row_col_count(doc, h); ++c) {
+            case VESK_KIND_ROW: {
+                const uint64_t count = vesk_row_col_count(doc, h);
+                hash.number(count);
+                for (uint64_t c = 0; c < count; ++c) {
                     hash.text(viewText(vesk_row_col_name_at(doc, h, c)));
                     hash.text(viewText(vesk_row_col_value_at(doc, h, c)));
                 }
                 break;
+            }
             default: break;
         }
         stack.insert(stack.end(), children.rbegin(), children.rend());

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 
 #include "vesk.h"
 
@@ -17,5 +19,14 @@ std::uint64_t digestOf(const vesk_doc* doc);
 
 // The same of one node and everything below it.
 std::uint64_t digestOf(const vesk_doc* doc, vesk_node node);
+
+// For a block, the positions of its entries in the order to digest them
+// in; empty for the order they stand in.
+using EntryOrder = std::function<std::span<const std::uint32_t>(vesk_node block)>;
+
+// The digest of the node as it would be with the entries of each block
+// below it in the order `order` gives: the expected digest of a reordering
+// made without reordering the document.
+std::uint64_t digestOf(const vesk_doc* doc, vesk_node node, const EntryOrder& order);
 
 }  // namespace vesk_tool

@@ -20,6 +20,8 @@ struct EntryLines {
     // another entry, a bracket. Then `begin` and `end` are the map's span
     // of the entry.
     bool own = false;
+    // Where its last line ends, before its line break.
+    std::uint64_t lastLineEnd = 0;
 };
 
 // The lines of node `h` of the map's document.

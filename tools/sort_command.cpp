@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "block_order.h"
 #include "commands.h"
 #include "comment_places.h"
 #include "diagnostics.h"
@@ -12,6 +13,7 @@
 #include "file_list.h"
 #include "input.h"
 #include "mapped_source.h"
+#include "platform.h"
 #include "sorted_text.h"
 #include "spliced_output.h"
 
@@ -19,15 +21,9 @@ namespace vesk_tool {
 
 namespace {
 
-// The --weight pairs, as vesk_doc_order_weighted takes them.
-struct Weights {
-    std::vector<std::string> keys;
-    std::vector<float> weights;
-};
-
 // Reads the KEY=W options; nullopt after reporting a usage error.
-std::optional<Weights> weightsOf(const std::vector<std::string>& options) {
-    Weights w;
+std::optional<KeyWeights> weightsOf(const std::vector<std::string>& options) {
+    KeyWeights w;
     for (const std::string& option : options) {
         const std::size_t eq = option.rfind('=');
         char* end = nullptr;
@@ -43,49 +39,49 @@ std::optional<Weights> weightsOf(const std::vector<std::string>& options) {
     return w;
 }
 
-void order(vesk_doc* doc, const Weights& w) {
-    if (w.keys.empty()) {
-        vesk_doc_order(doc);
-        return;
-    }
-    std::vector<const char*> keys;
-    for (const std::string& k : w.keys) keys.push_back(k.c_str());
-    vesk_doc_order_weighted(doc, keys.data(), w.weights.data(), keys.size());
-}
-
 // The source's text sorted as a splice (sorted_text.h), with the digest of
-// the ordered document; nullopt after reporting a failure. The map and both
-// documents are let go of on return.
-std::optional<SplicedText> spliceSorted(const Source& source, const Weights& w, const TextOptions& options) {
-    const Doc original = parseSource(source);
-    if (!original) return std::nullopt;
-    const std::optional<vesk::SourceMap> map = readMap(source);
-    Doc ordered(map ? vesk_doc_parse(source.text.data(), source.text.size(), nullptr, nullptr) : nullptr);
-    const CommentPlaces places = map ? commentPlacesOf(*map) : CommentPlaces{};
-    if (!ordered || !giveCommentPlaces(ordered.get(), places)) {
-        reportError(source.name, "out of memory, or a text of 1 GiB or more: --canonical sorts it without a map");
+// the document in its new order; nullopt after reporting a failure. The map
+// is read before the document, since its read makes a store it frees, and
+// both are let go of before the new text is made.
+std::optional<SplicedText> spliceSorted(const Source& source, const KeyWeights& w, const TextOptions& options) {
+    std::optional<vesk::SourceMap> map = readMap(source);
+    if (!map) {
+        if (parseSource(source)) {
+            reportError(source.name, "out of memory, or a text of 1 GiB or more: --canonical sorts it without a map");
+        }
         return std::nullopt;
     }
-    order(ordered.get(), w);
-    const std::string indent = indentFor(options, source.text);
-    std::optional<std::string> text =
-        sortedText({*map, original.get(), ordered.get(), indent, places.tail, source.name});
-    if (!text) return std::nullopt;
+    std::optional<SortPlan> plan;
     SplicedText spliced;
-    spliced.text = std::move(*text);
-    spliced.expected = digestOf(ordered.get());
+    {
+        const Doc doc = parseSource(source);
+        if (!doc) return std::nullopt;
+        const CommentPlaces places = commentPlacesOf(*map);
+        if (!giveCommentPlaces(doc.get(), places)) {
+            reportError(source.name, "out of memory");
+            return std::nullopt;
+        }
+        const BlockOrders orders(doc.get(), w);
+        const std::string indent = indentFor(options, source.text);
+        plan = planSort({*map, doc.get(), orders, w, indent, places.tail, source.name});
+        if (!plan) return std::nullopt;
+        spliced.expected = digestOf(doc.get(), vesk_doc_root(doc.get()), [&](vesk_node b) { return orders.of(b); });
+    }
+    map.reset();
+    giveBackFreedMemory();
+    spliced.text = sortedText(source.text, std::move(*plan));
     spliced.edit = "sort";
     return spliced;
 }
 
-int sortOne(const std::string& path, const Weights& w, const SortOptions& options) {
+int sortOne(const std::string& path, const KeyWeights& w, const SortOptions& options) {
     Source source;
     const ByteOrderMark mark = options.stripByteOrderMark ? ByteOrderMark::Strip : ByteOrderMark::Refuse;
     if (!readSource(path, source) || !handleByteOrderMark(source, mark)) return kFailed;
     if (options.text.canonical) {
         const Doc doc = parseSource(source);
         if (!doc) return kFailed;
-        order(doc.get(), w);
+        orderDocument(doc.get(), w);
         return options.check ? checkWritten(doc.get(), source, options.text)
                              : emitDocument(doc.get(), source, options.text, options.write);
     }
@@ -98,7 +94,7 @@ int sortOne(const std::string& path, const Weights& w, const SortOptions& option
 }  // namespace
 
 int runSort(const SortOptions& options) {
-    const std::optional<Weights> w = weightsOf(options.weights);
+    const std::optional<KeyWeights> w = weightsOf(options.weights);
     if (!w) return kUsage;
     bool walked = true;
     const auto files = filesToWrite(options.files, options.check, options.write, "vesk sort", walked);

@@ -22,25 +22,16 @@ bool isTable(vesk_kind kind) { return kind == VESK_KIND_TABLE || kind == VESK_KI
 
 // The last child of a container: entry, item or row; 0 when it has none.
 vesk_node lastChildOf(const vesk_doc* doc, vesk_node node) {
+    uint64_t count = 0;
+    vesk_node (*at)(const vesk_doc*, vesk_node, uint64_t) = nullptr;
     switch (vesk_node_kind(doc, node)) {
-        case VESK_KIND_BLOCK: {
-            const uint64_t n = vesk_map_len(doc, node);
-            return n ? vesk_map_value_at(doc, node, n - 1) : 0;
-        }
-        case VESK_KIND_ARRAY: {
-            const uint64_t n = vesk_array_len(doc, node);
-            return n ? vesk_array_get(doc, node, n - 1) : 0;
-        }
-        case VESK_KIND_TABLE: {
-            const uint64_t n = vesk_table_row_count(doc, node);
-            return n ? vesk_table_row_at(doc, node, n - 1) : 0;
-        }
-        case VESK_KIND_KEYED_TABLE: {
-            const uint64_t n = vesk_keyed_table_row_count(doc, node);
-            return n ? vesk_keyed_table_row_at(doc, node, n - 1) : 0;
-        }
+        case VESK_KIND_BLOCK: count = vesk_map_len(doc, node), at = vesk_map_value_at; break;
+        case VESK_KIND_ARRAY: count = vesk_array_len(doc, node), at = vesk_array_get; break;
+        case VESK_KIND_TABLE: count = vesk_table_row_count(doc, node), at = vesk_table_row_at; break;
+        case VESK_KIND_KEYED_TABLE: count = vesk_keyed_table_row_count(doc, node), at = vesk_keyed_table_row_at; break;
         default: return 0;
     }
+    return count ? at(doc, node, count - 1) : 0;
 }
 
 // The cells of a row as its line has them: its key first in a keyed table.

@@ -17,6 +17,8 @@ void Output::fail(int errnum) {
 
 bool Output::write(std::string_view text) {
     if (failed_) return false;
+    // An empty view may have no bytes at all, which fwrite must not get.
+    if (text.empty()) return true;
     errno = 0;
     // stdio hands a block larger than its buffer to the system directly,
     // so the library's text is not copied again.
